@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/dataaccess.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The program-wide state every window shares. initGlobals makes it,
+// releaseGlobals frees it once when the program ends. Globals that a Part
+// names without giving a start value start empty, 0, false or date-time 0.
+
+// A control named by its window and its own name (the formula keypad's buttons).
+struct ControlReference {
+    QString window;
+    QString control;
+};
+
+// Current data-access object: the placeholder DataAccess until the main window
+// replaces it by a copy of the prototype (replaceCurrentDataAccess).
+extern std::unique_ptr<DataAccess> gDataAccess;
+extern std::unique_ptr<DataAccess> gDataAccessPrototype;
+// The program's folder with a trailing separator; empty until the main window sets it.
+extern QString gRunDirectory;
+
+extern QStringList gPersonnelColumnCaptions;
+extern QStringList gPersonnelColumnFields;
+extern QStringList gCategoryTablePaths;
+extern QStringList gCategoryFilters;
+extern QStringList gCategoryEntryFields;
+extern QList<qint32> gTaxBracketLower;
+extern QList<qint32> gTaxBracketUpper;
+extern QList<qint32> gTaxBracketRate;
+extern QList<float> gTaxQuickDeduction;
+extern QStringList gPersonnelDepartmentCodes;
+extern QStringList gTemplateRows;
+extern QStringList gTemplateColumns;
+extern QStringList gTemplateFields;
+extern QStringList gSchemeDepartmentCodes;
+extern QStringList gEmployeeListFields;
+extern QStringList gSchemeItemFields;
+extern QStringList gSchemeItemTitles;
+extern QStringList gAdjustDepartmentCodes;
+extern QList<qint32> gCategoryRecordNumbers;
+extern QList<qint32> gItemNumbers;
+extern QStringList gFormulaHistory;
+extern QStringList gFormulaSavedTokens;
+extern QStringList gFormulaTokens;
+extern QList<ControlReference> gKeypadButtons;
+extern QStringList gSelectableDepartmentCodes;
+
+void initGlobals();
+// Runs once however often it is called.
+void releaseGlobals();
+int runStartRoutine();
+// gDataAccess := a copy of gDataAccessPrototype; the old object is destroyed.
+void replaceCurrentDataAccess();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/tabledatabase.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The shared conversions every window uses. None depends on the locale.
+
+// Leading blanks skipped, then the longest leading decimal number (sign,
+// digits, one point, optional exponent) read in the C locale; otherwise 0.
+double textToNumber(const QString& text);
+
+// At most 15 significant digits, no exponent, no thousands separator; whole
+// numbers without a decimal point, no trailing zeros; -0 gives "0".
+QString numberToText(double value);
+
+// Date-times as text: "yyyy-MM-dd hh:mm:ss". textToDateTime reads that form
+// back exactly, and also a date alone ("yyyy-MM-dd", "yyyy/M/d"); anything
+// else gives 0 (1899-12-30 00:00:00).
+QString dateTimeToText(DateTime value);
+DateTime textToDateTime(const QString& text);
+
+// Between OLE Automation day numbers and local calendar times (whole seconds).
+DateTime toDateTime(const QDateTime& value);
+QDateTime fromDateTime(DateTime value);
+DateTime currentDateTime();
+
+// "真" for true, "假" for false.
+QString boolToText(bool value);
+
+// Length of the text in bytes of the GBK code page.
+int gbkByteLength(const QString& text);

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the program, lays out its folder under program/ with the delivered
+# data folder 数据库 (creating only the table files that are missing) and starts it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+extra=""
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  extra="xvfb xauth"   # no screen here: run on a virtual one
+fi
+VELMORA_EXTRA_PACKAGES="$extra" scripts/setup.sh build
+
+dest=${VELMORA_PROGRAM_DIR:-$here/program}
+mkdir -p "$dest"
+install -m 755 build/bin/velmora "$dest/velmora"
+[ -f "$dest/velmora.ini" ] || cp resources/velmora.ini "$dest/velmora.ini"
+build/bin/velmora-data "$dest"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a "$dest/velmora"
+fi
+exec "$dest/velmora"
