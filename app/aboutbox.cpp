@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -37,6 +38,7 @@ AboutBox::AboutBox(const QString& applicationName, QWidget* parent)
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setText(QStringLiteral("确定"));
+    m_ok->setIcon(QIcon());
     m_ok->setDefault(true);
     m_ok->setMinimumWidth(80);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

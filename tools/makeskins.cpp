@@ -86,6 +86,8 @@ QMap<QString, QString> coloursOf(const Scheme& s)
 
     QMap<QString, QString> c;
     c[QStringLiteral("accent")] = hex(accent);
+    c[QStringLiteral("accentLight")] = hex(mix(accent, white, 0.22));
+    c[QStringLiteral("accentDark")] = hex(mix(accent, black, 0.2));
     c[QStringLiteral("window")] = hex(window);
     c[QStringLiteral("text")] = hex(text);
     c[QStringLiteral("base")] = hex(base);
@@ -116,6 +118,8 @@ QMap<QString, QString> coloursOf(const Scheme& s)
     c[QStringLiteral("shadow")] = hex(mix(window, black, 0.6));
     c[QStringLiteral("placeholder")] = hex(mix(text, base, 0.55));
     c[QStringLiteral("link")] = hex(s.dark ? mix(accent, white, 0.3) : mix(accent, black, 0.1));
+    // The kit's arrow pictures: dark ones on light skins, light ones on dark.
+    c[QStringLiteral("arrows")] = s.dark ? QStringLiteral("-light") : QString();
     c[QStringLiteral("linkVisited")] = hex(s.dark ? mix(accent, white, 0.1) : mix(accent, black, 0.3));
     return c;
 }
@@ -161,6 +165,10 @@ QToolTip {
     padding: 2px 4px;
 }
 
+QDialogButtonBox {
+    dialogbuttonbox-buttons-have-icons: 0;
+}
+
 QPushButton {
     color: {text};
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {buttonTop}, stop:1 {buttonBottom});
@@ -198,6 +206,74 @@ QLineEdit {
 }
 QComboBox {
     padding: 0px 3px;
+}
+QComboBox::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: top right;
+    width: 16px;
+    border: none;
+    border-left: 1px solid {borderLight};
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {buttonTop}, stop:1 {buttonBottom});
+}
+QComboBox::drop-down:hover {
+    background: {hover};
+}
+QComboBox::down-arrow, QDateTimeEdit::down-arrow {
+    image: url(:/skinkit-images/arrow-down{arrows}.png);
+    width: 7px;
+    height: 4px;
+}
+QComboBox::down-arrow:disabled, QDateTimeEdit::down-arrow:disabled {
+    image: url(:/skinkit-images/arrow-down-disabled.png);
+}
+QComboBox::down-arrow:on, QDateTimeEdit::down-arrow:on {
+    top: 1px;
+}
+QDateTimeEdit::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: top right;
+    width: 16px;
+    border: none;
+    border-left: 1px solid {borderLight};
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {buttonTop}, stop:1 {buttonBottom});
+}
+QAbstractSpinBox {
+    padding: 0px 2px;
+}
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    subcontrol-origin: padding;
+    width: 15px;
+    border: none;
+    border-left: 1px solid {borderLight};
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {buttonTop}, stop:1 {buttonBottom});
+}
+QAbstractSpinBox::up-button {
+    subcontrol-position: top right;
+}
+QAbstractSpinBox::down-button {
+    subcontrol-position: bottom right;
+}
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover {
+    background: {hover};
+}
+QAbstractSpinBox::up-button:pressed, QAbstractSpinBox::down-button:pressed {
+    background: {pressed};
+}
+QAbstractSpinBox::up-arrow {
+    image: url(:/skinkit-images/arrow-up{arrows}.png);
+    width: 7px;
+    height: 4px;
+}
+QAbstractSpinBox::down-arrow {
+    image: url(:/skinkit-images/arrow-down{arrows}.png);
+    width: 7px;
+    height: 4px;
+}
+QAbstractSpinBox::up-arrow:disabled, QAbstractSpinBox::up-arrow:off {
+    image: url(:/skinkit-images/arrow-up-disabled.png);
+}
+QAbstractSpinBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:off {
+    image: url(:/skinkit-images/arrow-down-disabled.png);
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus,
 QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QAbstractSpinBox:hover, QComboBox:hover {
@@ -286,6 +362,23 @@ QTabBar::tab:hover:!selected {
     background: {hover};
 }
 
+QToolBox::tab {
+    color: {text};
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {buttonTop}, stop:1 {buttonBottom});
+    border: 1px solid {border};
+    border-radius: 3px;
+    padding-left: 6px;
+}
+QToolBox::tab:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {base}, stop:1 {hover});
+    border-color: {hoverBorder};
+}
+QToolBox::tab:selected {
+    color: {selectionText};
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {accentLight}, stop:1 {accent});
+    border-color: {accentDark};
+}
+
 QMenuBar {
     color: {text};
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {barTop}, stop:1 {window});
@@ -349,6 +442,29 @@ QToolButton:hover {
 QToolButton:pressed, QToolButton:checked, QToolButton:open {
     background: {pressed};
     border-color: {accent};
+}
+QToolButton[popupMode="1"] {
+    padding-right: 14px;
+}
+QToolButton::menu-button {
+    border: none;
+    border-left: 1px solid transparent;
+    width: 13px;
+}
+QToolButton::menu-button:hover {
+    border-left-color: {hoverBorder};
+}
+QToolButton::menu-arrow {
+    image: url(:/skinkit-images/arrow-down{arrows}.png);
+    width: 7px;
+    height: 4px;
+}
+QToolButton::menu-indicator {
+    image: url(:/skinkit-images/arrow-down{arrows}.png);
+    subcontrol-origin: padding;
+    subcontrol-position: bottom right;
+    width: 7px;
+    height: 4px;
 }
 
 QStatusBar {

@@ -21,6 +21,8 @@
 //   @aero                             style sheet added while the aero effect is on
 //
 // Group and role names are QPalette's (Disabled:Text, Highlight, ...).
+// Style sheets may name the kit's own pictures, :/skinkit-images/arrow-down.png
+// and arrow-up.png, each also as -light (for dark skins) and -disabled.
 // @style is required and must hold something; everything else is optional.
 struct SkinFile {
     struct ColorEntry {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QPalette>
 #include <QTemporaryDir>
 
@@ -218,12 +220,22 @@ protected:
 
 TEST_F(SkinKitTest, EveryStoredSkinIsReadable)
 {
+    const QRegularExpression picture(QStringLiteral("url\\(([^)]*)\\)"));
     for (int n = 1; n <= 33; ++n) {
         SCOPED_TRACE(n);
         setSentinelLook();
-        ASSERT_FALSE(embeddedSkin(n).isEmpty());
-        EXPECT_EQ(attachBytes(embeddedSkin(n)), SkinkitOk);
+        const QByteArray skin = embeddedSkin(n);
+        ASSERT_FALSE(skin.isEmpty());
+        EXPECT_EQ(attachBytes(skin), SkinkitOk);
         EXPECT_NE(qApp->styleSheet(), QStringLiteral("QLabel { color: #123456; }"));
+        // The pictures the skin names come with the kit.
+        int pictures = 0;
+        for (const QRegularExpressionMatch& match : picture.globalMatch(QString::fromUtf8(skin))) {
+            SCOPED_TRACE(match.captured(1).toStdString());
+            EXPECT_FALSE(QImage(match.captured(1)).isNull());
+            ++pictures;
+        }
+        EXPECT_GT(pictures, 0);
     }
 }
 
