@@ -13,7 +13,6 @@ AboutBox::AboutBox(const QString& applicationName, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("关于 ") + applicationName);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("iconLabel"));

@@ -14,8 +14,7 @@
 
 namespace {
 
-// Far above any skin of ours; keeps a wrong count from reading wild memory
-// for long.
+// Far above any skin of ours: a larger count is taken for a mistake, not read.
 constexpr int kMaxSkinBytes = 4 * 1024 * 1024;
 
 struct KitState {
