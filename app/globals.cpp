@@ -32,6 +32,43 @@ QStringList gFormulaTokens;
 QList<ControlReference> gKeypadButtons;
 QStringList gSelectableDepartmentCodes;
 
+QString gSessionUserName;
+QString gSessionPassword;
+QString gSessionQuestion;
+QString gSessionAnswer;
+DateTime gSessionRegisteredAt = 0;
+qint32 gSessionLevel = 0;
+qint32 gSessionLoginCount = 0;
+DateTime gSessionLastLogin = 0;
+
+qint32 gLoggedIn = 0;
+QString gLoginUserName;
+QString gLoginPassword;
+QString gLoginQuestion;
+QString gLoginAnswer;
+DateTime gLoginRegisteredAt = 0;
+qint32 gLoginLevel = 0;
+qint32 gLoginCount = 0;
+DateTime gLoginLastLogin = 0;
+qint32 gFailedLoginCount = 0;
+
+QString gEditAccountName;
+QString gEditAccountPassword;
+QString gEditAccountQuestion;
+QString gEditAccountAnswer;
+DateTime gEditAccountRegisteredAt = 0;
+qint32 gEditAccountLevel = 0;
+qint32 gEditAccountLoginCount = 0;
+DateTime gEditAccountLastLogin = 0;
+qint32 gOwnAccountRecordNumber = 0;
+qint32 gChosenAccountRecordNumber = 0;
+qint32 gChangePasswordResult = 0;
+
+QString gRetrievedPassword;
+
+QString gPersonnelTablePath;
+QString gPersonnelFilter;
+
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
@@ -40,6 +77,18 @@ bool gGlobalsMade = false;
 void clearLists()
 {
     gRunDirectory.clear();
+    for (QString* text : {&gSessionUserName, &gSessionPassword, &gSessionQuestion, &gSessionAnswer,
+                          &gLoginUserName, &gLoginPassword, &gLoginQuestion, &gLoginAnswer, &gEditAccountName,
+                          &gEditAccountPassword, &gEditAccountQuestion, &gEditAccountAnswer, &gRetrievedPassword,
+                          &gPersonnelTablePath, &gPersonnelFilter})
+        text->clear();
+    for (DateTime* time : {&gSessionRegisteredAt, &gSessionLastLogin, &gLoginRegisteredAt, &gLoginLastLogin,
+                           &gEditAccountRegisteredAt, &gEditAccountLastLogin})
+        *time = 0;
+    for (qint32* number : {&gSessionLevel, &gSessionLoginCount, &gLoggedIn, &gLoginLevel, &gLoginCount,
+                           &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
+                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult})
+        *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,
                               &gTemplateRows, &gTemplateColumns, &gTemplateFields, &gSchemeDepartmentCodes,
