@@ -185,8 +185,10 @@ protected:
             QString text = condition;
             const bool replaced = m_access.protectQuotedSeparators(text, separator);
             ASSERT_EQ(replaced, text != condition) << qPrintable(condition);
-            if (!condition.contains(conditiontext::separatorMarker()))
+            // without '%' no marker can come from the text's own characters
+            if (!condition.contains(u'%')) {
                 ASSERT_EQ(text.replace(conditiontext::separatorMarker(), separator), condition) << qPrintable(condition);
+            }
         }
         QString protectedText = condition;
         m_access.protectQuotedSeparators(protectedText, u8("and"));
@@ -254,8 +256,9 @@ protected:
         const bool written = m_access.writeFields(names, values);
         ASSERT_EQ(position(), here) << qPrintable(names) << " / " << qPrintable(values);
         for (int r = 1; r <= m_db.recordCount(); ++r) {
-            if (r != here.number || !written)
+            if (r != here.number || !written) {
                 ASSERT_EQ(snapshot(r), before[r - 1]) << qPrintable(names) << " / " << qPrintable(values);
+            }
         }
     }
 
@@ -269,8 +272,9 @@ TEST_F(ConditionFuzz, RandomConditionsAndFieldLists)
         const QString condition = randomCondition(rng);
         ASSERT_NO_FATAL_FAILURE(checkText(condition));
         ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition));
-        if (i % 4 == 0)
+        if (i % 4 == 0) {
             ASSERT_NO_FATAL_FAILURE(checkWrite(rng));
+        }
     }
 }
 

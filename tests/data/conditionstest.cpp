@@ -85,7 +85,7 @@ TEST_F(ConditionSearch, WhichRecordsACondition)
         {"名称 = Sand and Co", {}},
         {"名称 ＝'Sand and Co'", {3}},
         {"名称 ＝' Sand and Co '", {3}},
-        {"名称 = Sand %$%$%$ Co", {3}},
+        {"名称 = S%$%$%$ %$%$%$ Co", {3}},
         {"名称 = 'Sand and Co' and 代码 = 'p and q'", {3}},
         {"名称 = 'Sand and Co' and 代码 = 'p and'", {}},
         // the operator twice: the part is ignored

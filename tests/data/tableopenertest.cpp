@@ -45,6 +45,8 @@ protected:
 
     static TableDatabase& db() { return TableDatabase::instance(); }
 
+    QTemporaryDir m_dir;
+
     static QString pathOf(const char* file) { return gRunDirectory + u8("数据库/") + u8(file); }
 
     // Every table file with two records, except the one named.
@@ -69,8 +71,9 @@ TEST_F(TableOpener, OpensAllUnderTheirAliasesTheCategoriesLast)
     openAllTables();
     for (const TableFile& t : kTables) {
         EXPECT_TRUE(db().isOpen(pathOf(t.file))) << t.file;
-        if (*t.alias)
+        if (*t.alias) {
             EXPECT_TRUE(db().isOpen(u8(t.alias))) << t.alias;
+        }
     }
     EXPECT_EQ(db().currentPath(), pathOf("员工信息类别.edb"));
 }
@@ -93,8 +96,9 @@ TEST_F(TableOpener, AMissingWageTableIsPassedOver)
     EXPECT_FALSE(db().isOpen(u8("工资2005")));
     EXPECT_FALSE(QFile::exists(pathOf("工资2005.edb")));
     for (const TableFile& t : kTables) {
-        if (QByteArray(t.file) != "工资2005.edb")
+        if (QByteArray(t.file) != "工资2005.edb") {
             EXPECT_TRUE(db().isOpen(pathOf(t.file))) << t.file;
+        }
     }
     EXPECT_EQ(db().currentPath(), pathOf("员工信息类别.edb"));
 }
