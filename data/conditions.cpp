@@ -127,7 +127,15 @@ public:
     // (before the first, after the last) nothing matches.
     bool matches() const
     {
-        if (neverMatches() || m_database.isAfterLast() || m_database.isBeforeFirst())
+        if (m_database.isAfterLast() || m_database.isBeforeFirst())
+            return false;
+        return matchesOnRecord();
+    }
+
+    // matches() for a caller that knows a record is current.
+    bool matchesOnRecord() const
+    {
+        if (neverMatches())
             return false;
         for (const Test& t : m_tests) {
             if (!holds(t))
@@ -245,20 +253,13 @@ void restorePosition(TableDatabase& database, const Position& position)
 }
 
 // From the current record (the first one when before it) to the last, the
-// first record that matches becomes current.
+// first record that matches becomes current. The engine's find-next visits
+// exactly those records, each once.
 bool scanForward(TableDatabase& database, const RecordTest& test)
 {
     if (test.neverMatches())
         return false;
-    if (database.isBeforeFirst())
-        database.skip(1);
-    const int count = database.recordCount();
-    for (int i = 0; i < count && !database.isAfterLast(); ++i) {
-        if (test.matches())
-            return true;
-        database.skip(1);
-    }
-    return false;
+    return database.findNext([&test] { return test.matchesOnRecord(); });
 }
 
 }  // namespace
@@ -366,13 +367,14 @@ bool LocalDataAccess::collectValues(const QString& field, const QString& conditi
     const RecordTest test = RecordTest::fromText(db, conditiontext::splitCondition(condition),
                                                  conditiontext::joiner());
     if (!test.neverMatches()) {
+        // One pass over every record: the routine takes the value of each
+        // match and accepts none, so the walk goes on to the end.
         db.first();
-        const int count = db.recordCount();
-        for (int i = 0; i < count && !db.isAfterLast(); ++i) {
-            if (test.matches())
+        db.findNext([&] {
+            if (test.matchesOnRecord())
                 values.append(db.readNumber(field));
-            db.skip(1);
-        }
+            return false;
+        });
     }
     restorePosition(db, start);
     return true;

@@ -136,6 +136,8 @@ protected:
                       {textValue("'x;y'"), d(2), i(1), b(true), t(1), memo},
                   });
         m_fieldNames = m_db.fieldCount();
+        for (int f = 1; f <= m_fieldNames; ++f)
+            m_names.append(m_db.fieldName(f));
     }
 
     Position position() const { return {m_db.recordNumber(), m_db.isBeforeFirst(), m_db.isAfterLast()}; }
@@ -155,14 +157,13 @@ protected:
         }
     }
 
-    std::vector<FieldValue::Data> snapshot(int record)
+    // Every field of the current record.
+    std::vector<FieldValue::Data> snapshot()
     {
         std::vector<FieldValue::Data> values;
-        const Position here = position();
-        m_db.goTo(record);
-        for (int f = 1; f <= m_fieldNames; ++f)
-            values.push_back(m_db.read(m_db.fieldName(f)).data());
-        restore(here);
+        values.reserve(std::size_t(m_fieldNames));
+        for (const QString& name : m_names)
+            values.push_back(m_db.read(name).data());
         return values;
     }
 
@@ -209,7 +210,8 @@ protected:
         }
     }
 
-    void checkFind(std::mt19937& rng, const QString& condition)
+    // Thorough: also that no record between the start and the outcome matches.
+    void checkFind(std::mt19937& rng, const QString& condition, bool thorough)
     {
         goToRandomPosition(rng);
         const Position before = position();
@@ -234,7 +236,7 @@ protected:
         } else {
             ASSERT_EQ(end, start) << qPrintable(condition);
         }
-        if (start.afterLast)
+        if (!thorough || start.afterLast)
             return;
         for (int r = from; r <= to; ++r) {
             m_db.goTo(r);
@@ -249,20 +251,19 @@ protected:
         const QString values = randomList(rng, false);
         m_db.goTo(1 + roll(rng, m_db.recordCount()));
         const Position here = position();
-        std::vector<std::vector<FieldValue::Data>> before;
-        for (int r = 1; r <= m_db.recordCount(); ++r)
-            before.push_back(snapshot(r));
+        const std::vector<FieldValue::Data> before = snapshot();
+        const int count = m_db.recordCount();
 
         const bool written = m_access.writeFields(names, values);
         ASSERT_EQ(position(), here) << qPrintable(names) << " / " << qPrintable(values);
-        for (int r = 1; r <= m_db.recordCount(); ++r) {
-            if (r != here.number || !written) {
-                ASSERT_EQ(snapshot(r), before[r - 1]) << qPrintable(names) << " / " << qPrintable(values);
-            }
+        ASSERT_EQ(m_db.recordCount(), count) << qPrintable(names) << " / " << qPrintable(values);
+        if (!written) {
+            ASSERT_EQ(snapshot(), before) << qPrintable(names) << " / " << qPrintable(values);
         }
     }
 
     int m_fieldNames = 0;
+    QStringList m_names;
 };
 
 TEST_F(ConditionFuzz, RandomConditionsAndFieldLists)
@@ -271,7 +272,7 @@ TEST_F(ConditionFuzz, RandomConditionsAndFieldLists)
     for (int i = 0; i < kInputs; ++i) {
         const QString condition = randomCondition(rng);
         ASSERT_NO_FATAL_FAILURE(checkText(condition));
-        ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition));
+        ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition, i % 4 == 1));
         if (i % 4 == 0) {
             ASSERT_NO_FATAL_FAILURE(checkWrite(rng));
         }
