@@ -33,8 +33,8 @@ QStringList splitCondition(const QString& condition);
 // full-width forms that occurs anywhere in the part (list order decides, not
 // position). Without one, returns 0 and leaves pieces alone. Otherwise pieces
 // becomes the part split at every occurrence of that operator, each with the
-// marker turned back into the separator, single quotes removed and blanks
-// trimmed at both ends; the result is the operator's code (1 >, 2 <, 3 =,
+// marker turned back into the separator, single quotes removed and white
+// space trimmed at both ends (QString::trimmed); the result is the operator's code (1 >, 2 <, 3 =,
 // 4 >=, 5 <=, 6 <>). A well-formed part gives exactly two pieces.
 int parseConditionPart(const QString& part, QStringList& pieces, const QString& separator);
 
