@@ -541,19 +541,17 @@ void Table::closeConnection()
 
 int Table::indexOf(const QString& name)
 {
-    // Callers pass the same few literals over and over: most lookups are a
-    // pointer comparison against this small cache.
+    // Callers pass the same few names over and over: most lookups end in
+    // this small cache after comparing a few characters, without hashing.
     for (const CachedName& cached : m_nameCache) {
-        if (cached.name.size() == name.size() && !cached.name.isNull()
-            && (cached.name.constData() == name.constData() || cached.name == name))
+        if (cached.valid && cached.name == name)
             return cached.index;
     }
     const auto it = m_byName.constFind(name);
     const int index = it == m_byName.constEnd() ? -1 : it.value();
-    if (!name.isNull()) {
-        m_nameCache[m_nameCacheNext % m_nameCache.size()] = CachedName{name, index};
-        ++m_nameCacheNext;
-    }
+    // A deep copy: the caller's text may be raw data that changes later.
+    m_nameCache[m_nameCacheNext % m_nameCache.size()] = CachedName{QString(name.constData(), name.size()), index, true};
+    ++m_nameCacheNext;
     return index;
 }
 
