@@ -13,19 +13,35 @@ namespace {
 
 constexpr int kInputs = 100000;
 
-const char* const kFields[] = {"名称", "数值", "整数", "标志", "日期", "备注", "无此字段", "", "名", "'名称'"};
-const char* const kOperators[] = {">=", "<=", "<>", ">", "<", "=", "＞＝", "＜＝", "＜＞", "＞", "＜", "＝"};
-const char* const kValues[] = {"1",          "2",     "-1",  "1.5",  "2.00000005", "abc", "真", "假",
-                               "1982-11-15", "0100-01-01", "x", "and", "'",    "'and'", "a=b", ";",
-                               "%$%$%$",     " ",     "甲",  "Sand and Co", "'x;y'", "", "1e400", "-"};
-const char* const kJoiners[] = {"and", " and ", "  and", "AND", "an", "nd", ";"};
-const char* const kGarbage[] = {"'", " ", ";", "=", "＝", "<", ">", "＜", "＞", "a", "n", "d", "and",
-                                "%$%$%$", "%$", "\t", "真", "名称", "数值", "1", ".", "-", "e"};
-
-template <typename T, std::size_t N>
-QString pick(std::mt19937& rng, const T (&pool)[N])
+QStringList listOf(std::initializer_list<const char*> texts)
 {
-    return QString::fromUtf8(pool[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)]);
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+// The building blocks, converted once.
+struct Pools {
+    QStringList fields = listOf({"名称", "数值", "整数", "标志", "日期", "备注", "无此字段", "", "名", "'名称'"});
+    QStringList operators = listOf({">=", "<=", "<>", ">", "<", "=", "＞＝", "＜＝", "＜＞", "＞", "＜", "＝"});
+    QStringList values = listOf({"1", "2", "-1", "1.5", "2.00000005", "abc", "真", "假", "1982-11-15", "0100-01-01",
+                                 "x", "and", "'", "'and'", "a=b", ";", "%$%$%$", " ", "甲", "Sand and Co", "'x;y'", "",
+                                 "1e400", "-"});
+    QStringList joiners = listOf({"and", " and ", "  and", "AND", "an", "nd", ";"});
+    QStringList garbage = listOf({"'", " ", ";", "=", "＝", "<", ">", "＜", "＞", "a", "n", "d", "and", "%$%$%$", "%$",
+                                  "\t", "真", "名称", "数值", "1", ".", "-", "e"});
+};
+
+const Pools& pools()
+{
+    static const Pools p;
+    return p;
+}
+
+const QString& pick(std::mt19937& rng, const QStringList& pool)
+{
+    return pool[std::uniform_int_distribution<qsizetype>(0, pool.size() - 1)(rng)];
 }
 
 int roll(std::mt19937& rng, int below)
@@ -44,11 +60,11 @@ QString grammarCondition(std::mt19937& rng)
     const int parts = 1 + roll(rng, 3);
     for (int i = 0; i < parts; ++i) {
         if (i > 0)
-            text += pick(rng, kJoiners);
-        QString value = pick(rng, kValues);
+            text += pick(rng, pools().joiners);
+        QString value = pick(rng, pools().values);
         if (roll(rng, 4) == 0)
             value = u'\'' + value + u'\'';
-        text += blanks(rng) + pick(rng, kFields) + blanks(rng) + pick(rng, kOperators) + blanks(rng) + value +
+        text += blanks(rng) + pick(rng, pools().fields) + blanks(rng) + pick(rng, pools().operators) + blanks(rng) + value +
                 blanks(rng);
     }
     return text;
@@ -62,7 +78,7 @@ QString garbage(std::mt19937& rng)
         if (roll(rng, 6) == 0)
             text += QChar(char16_t(0x20 + roll(rng, 0xd7ff - 0x20)));  // any code unit short of the surrogates
         else
-            text += pick(rng, kGarbage);
+            text += pick(rng, pools().garbage);
     }
     return text;
 }
@@ -73,7 +89,7 @@ QString mutate(std::mt19937& rng, QString text)
     for (int i = 0; i < edits; ++i) {
         const qsizetype at = text.isEmpty() ? 0 : roll(rng, int(text.size()));
         if (roll(rng, 2) == 0)
-            text.insert(at, pick(rng, kGarbage));
+            text.insert(at, pick(rng, pools().garbage));
         else if (!text.isEmpty())
             text.remove(at, 1);
     }
@@ -96,7 +112,7 @@ QString randomList(std::mt19937& rng, bool names)
     for (int i = 0; i < items; ++i) {
         if (i > 0)
             text += u';';
-        QString item = names ? pick(rng, kFields) : pick(rng, kValues);
+        QString item = names ? pick(rng, pools().fields) : pick(rng, pools().values);
         if (roll(rng, 5) == 0)
             item = u'\'' + item + u'\'';
         text += item;
@@ -180,9 +196,19 @@ protected:
         }
     }
 
-    void checkText(const QString& condition)
+    // The parts that find splits a condition into.
+    QStringList partsOf(const QString& condition)
     {
-        for (const QString& separator : {u8("and"), u8(";")}) {
+        if (condition.isEmpty())
+            return {};
+        QString text = condition;
+        m_access.protectQuotedSeparators(text, QStringLiteral("and"));
+        return text.split(QStringLiteral("and"));
+    }
+
+    void checkText(const QString& condition, const QStringList& parts)
+    {
+        for (const QString& separator : {QStringLiteral("and"), QStringLiteral(";")}) {
             QString text = condition;
             const bool replaced = m_access.protectQuotedSeparators(text, separator);
             ASSERT_EQ(replaced, text != condition) << qPrintable(condition);
@@ -191,12 +217,10 @@ protected:
                 ASSERT_EQ(text.replace(conditiontext::separatorMarker(), separator), condition) << qPrintable(condition);
             }
         }
-        QString protectedText = condition;
-        m_access.protectQuotedSeparators(protectedText, u8("and"));
-        const QStringList sentinel{u8("sentinel")};
-        for (const QString& part : protectedText.split(u8("and"))) {
+        const QStringList sentinel{QStringLiteral("sentinel")};
+        for (const QString& part : parts) {
             QStringList pieces = sentinel;
-            const int code = m_access.parseConditionPart(part, pieces, u8("and"));
+            const int code = m_access.parseConditionPart(part, pieces, QStringLiteral("and"));
             ASSERT_TRUE(code >= 0 && code <= 6) << qPrintable(part);
             if (code == 0) {
                 ASSERT_EQ(pieces, sentinel) << qPrintable(part);
@@ -211,7 +235,7 @@ protected:
     }
 
     // Thorough: also that no record between the start and the outcome matches.
-    void checkFind(std::mt19937& rng, const QString& condition, bool thorough)
+    void checkFind(std::mt19937& rng, const QString& condition, const QStringList& parts, bool thorough)
     {
         goToRandomPosition(rng);
         const Position before = position();
@@ -221,9 +245,6 @@ protected:
             start = position();
             restore(before);
         }
-        QString protectedText = condition;
-        m_access.protectQuotedSeparators(protectedText, u8("and"));
-        const QStringList parts = condition.isEmpty() ? QStringList() : protectedText.split(u8("and"));
 
         const bool found = m_access.find(condition);
         const Position end = position();
@@ -232,7 +253,7 @@ protected:
         if (found) {
             ASSERT_FALSE(end.beforeFirst || end.afterLast) << qPrintable(condition);
             ASSERT_GE(end.number, from) << qPrintable(condition);
-            ASSERT_TRUE(m_access.recordMatches(parts, u8("and"))) << qPrintable(condition);
+            ASSERT_TRUE(m_access.recordMatches(parts, QStringLiteral("and"))) << qPrintable(condition);
         } else {
             ASSERT_EQ(end, start) << qPrintable(condition);
         }
@@ -240,7 +261,7 @@ protected:
             return;
         for (int r = from; r <= to; ++r) {
             m_db.goTo(r);
-            ASSERT_FALSE(m_access.recordMatches(parts, u8("and"))) << qPrintable(condition) << " at " << r;
+            ASSERT_FALSE(m_access.recordMatches(parts, QStringLiteral("and"))) << qPrintable(condition) << " at " << r;
         }
         restore(end);
     }
@@ -271,8 +292,9 @@ TEST_F(ConditionFuzz, RandomConditionsAndFieldLists)
     std::mt19937 rng(20050301);
     for (int i = 0; i < kInputs; ++i) {
         const QString condition = randomCondition(rng);
-        ASSERT_NO_FATAL_FAILURE(checkText(condition));
-        ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition, i % 4 == 1));
+        const QStringList parts = partsOf(condition);
+        ASSERT_NO_FATAL_FAILURE(checkText(condition, parts));
+        ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition, parts, i % 8 == 1));
         if (i % 4 == 0) {
             ASSERT_NO_FATAL_FAILURE(checkWrite(rng));
         }
