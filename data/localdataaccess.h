@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataaccess.h"
+#include "data/recordlookup.h"
 
 // DataAccess over the local table files.
 //
@@ -70,6 +71,10 @@ public:
     QString readAsText(const QString& field);
     bool markDeleted();
     bool isOpen(const QString& name);
+
+    // Not one of the interface's operations: find with a condition built in
+    // code (see recordlookup.h); the values are taken as they are.
+    bool findWhere(const QList<ConditionPart>& parts);
 
 private:
     TableDatabase* m_database;

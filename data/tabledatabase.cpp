@@ -35,7 +35,7 @@
 //
 // Bad input (missing or damaged files, unknown fields, positions out of
 // range) gives the failing result and a lastError() text; nothing here shows
-// a message. Open-but-wrong files are never modified by opening them.
+// a message. A file that does not open is left exactly as it was.
 #include "data/tabledatabase.h"
 
 #include "data/tdb_table.h"
@@ -154,10 +154,9 @@ bool convert(const tdb::Field& field, const FieldValue::Data& data, FieldValue::
             return false;
         }
         if (kind == FieldKind::Float) {
-            const float single = float(x);
-            if (std::isinf(single) && !std::isinf(x))
+            if (std::isfinite(x) && std::fabs(x) > double(std::numeric_limits<float>::max()))
                 return outOfRange(QString::number(x, 'g', 17));
-            x = double(single);
+            x = double(float(x));
         }
         out = x;
         return true;
@@ -188,6 +187,9 @@ bool convert(const tdb::Field& field, const FieldValue::Data& data, FieldValue::
 
 }  // namespace
 
+// The open tables and which of them is current (null: none). Every public
+// operation ends in fail() or succeed(), so lastError() always belongs to the
+// last operation.
 struct TableDatabase::Impl {
     std::vector<std::unique_ptr<Table>> tables;  // in opening order
     Table* current = nullptr;

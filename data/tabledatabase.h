@@ -89,11 +89,12 @@ class Table;
 //     the records behind a removed one. Record ids are never 0, never reused,
 //     and survive purges and restarts.
 //
-// Durability rule: the rows of an open table live in memory; changes are
-// written through to SQLite in one transaction per table file that stays open
-// until commit(). The program calls commit() whenever it is about to wait for
+// Durability rule: the rows of an open table live in memory; changes are kept
+// there as pending and commit() writes them to SQLite in one transaction per
+// table file. The program calls commit() whenever it is about to wait for
 // the operator (the event loop going idle), on close and at program end, so
-// every change made by one operator action lands atomically per table.
+// every change made by one operator action lands atomically per table. A
+// failed commit keeps the pending changes for the next try.
 //
 // Locking: each open table file holds an exclusive lock, so a second program
 // cannot open the same file; its open fails with a clear lastError().

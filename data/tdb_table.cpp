@@ -1,3 +1,13 @@
+// Layout of a table file (an SQLite 3 database in WAL journal mode):
+//   header            application_id "VLMT" and user_version 1, checked before
+//                     SQLite is let near the file
+//   tdb_meta          name/value: "format" = "velmora-table", "next_id" = the
+//                     next record id, updated in the commit that uses it
+//   tdb_fields        pos (1-based), name, kind, size: the fields in order
+//   tdb_records       id, c1 .. cn: one row per record, in id order (= append
+//                     order); column ck holds field k. Field names are data,
+//                     never identifiers, and every value is bound, so no text
+//                     from outside ever becomes SQL.
 #include "data/tdb_table.h"
 
 #include <QDir>
@@ -317,7 +327,7 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
     int rc;
     if (!table->m_readOnly) {
         rc = sqlite3_open_v2(native.constData(), &table->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    } else if (!hadWal) {
+    } else if (walSize <= 0) {
         // Nothing can be pending in a log, and we hold the lock: reading the
         // file as immutable creates no companion files beside it.
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro&immutable=1";
@@ -339,8 +349,11 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
     } else {
         error = table->sqliteError(QStringLiteral("打开表文件"));
     }
-    if (!loaded && readsLog)
-        error = QStringLiteral("表文件是只读的，它的日志文件中还有没写入表文件的修改，无法读取：%1").arg(shown(path));
+    if (!loaded && readsLog) {
+        const int code = table->m_db ? sqlite3_errcode(table->m_db) & 0xff : SQLITE_CANTOPEN;
+        if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_READONLY)
+            error = QStringLiteral("表文件是只读的，它的日志文件中还有没写入表文件的修改，无法读取：%1").arg(shown(path));
+    }
     if (loaded && !table->m_readOnly) {
         sqlite3_db_config(table->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         // FULL: commit() returns only once the log is on the disk, and commits
@@ -541,19 +554,17 @@ void Table::closeConnection()
 
 int Table::indexOf(const QString& name)
 {
-    // Callers pass the same few literals over and over: most lookups are a
-    // pointer comparison against this small cache.
+    // Callers pass the same few names over and over: most lookups end in
+    // this small cache after comparing a few characters, without hashing.
     for (const CachedName& cached : m_nameCache) {
-        if (cached.name.size() == name.size() && !cached.name.isNull()
-            && (cached.name.constData() == name.constData() || cached.name == name))
+        if (cached.valid && cached.name == name)
             return cached.index;
     }
     const auto it = m_byName.constFind(name);
     const int index = it == m_byName.constEnd() ? -1 : it.value();
-    if (!name.isNull()) {
-        m_nameCache[m_nameCacheNext % m_nameCache.size()] = CachedName{name, index};
-        ++m_nameCacheNext;
-    }
+    // A deep copy: the caller's text may be raw data that changes later.
+    m_nameCache[m_nameCacheNext % m_nameCache.size()] = CachedName{QString(name.constData(), name.size()), index, true};
+    ++m_nameCacheNext;
     return index;
 }
 

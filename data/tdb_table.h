@@ -148,6 +148,7 @@ private:
     struct CachedName {
         QString name;
         int index = -1;
+        bool valid = false;
     };
     std::array<CachedName, 8> m_nameCache;
     unsigned m_nameCacheNext = 0;

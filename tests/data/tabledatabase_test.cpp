@@ -19,9 +19,21 @@
 #include <thread>
 
 #include <csignal>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Readable failure messages for Qt values.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << "bytes " << bytes.toHex().toStdString();
+}
 
 namespace {
 
@@ -467,7 +479,7 @@ TEST_F(EngineTest, WritesKeepTheRangeOfEveryKind)
         ASSERT_TRUE(db.appendBlank());
         EXPECT_EQ(db.write(name, c.value), c.accepted);
         EXPECT_EQ(db.lastError().isEmpty(), c.accepted) << db.lastError().toStdString();
-        EXPECT_TRUE(db.read(name).data() == c.stored);
+        EXPECT_EQ(db.read(name).data(), c.stored);
         if (isNumberKind(db.fieldKind(name))) {
             const double number = std::holds_alternative<qint64>(c.stored) ? double(std::get<qint64>(c.stored))
                                                                             : std::get<double>(c.stored);
@@ -480,7 +492,7 @@ TEST_F(EngineTest, WritesKeepTheRangeOfEveryKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.field << " after reopening, case " << (&c - cases));
         ASSERT_TRUE(db.goTo(int(&c - cases) + 1));
-        EXPECT_TRUE(db.read(QString::fromUtf8(c.field)).data() == c.stored);
+        EXPECT_EQ(db.read(QString::fromUtf8(c.field)).data(), c.stored);
     }
 }
 
