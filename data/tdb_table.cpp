@@ -1,0 +1,868 @@
+#include "data/tdb_table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace tdb {
+
+namespace {
+
+constexpr quint64 kWholeRecord = quint64(1) << 63;
+// Beyond this many distinct sets of changed fields, a changed record is written whole.
+constexpr int kMaxCachedUpdates = 64;
+const char16_t kEmptyText[] = u"";
+
+QString columnName(int field)
+{
+    return QStringLiteral("c%1").arg(field + 1);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString sqliteMessage(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("内存不足");
+}
+
+bool execute(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const QString& sql, bool persistent = false)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0,
+                           &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+// The statement is finalized when it leaves scope.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    explicit Statement(sqlite3_stmt* s) : stmt(s) {}
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return stmt != nullptr; }
+};
+
+void bindText(sqlite3_stmt* stmt, int parameter, QStringView text)
+{
+    // A null pointer would bind NULL; an empty text must stay a text.
+    const void* data = text.isEmpty() ? static_cast<const void*>(kEmptyText) : static_cast<const void*>(text.utf16());
+    sqlite3_bind_text16(stmt, parameter, data, int(text.size() * 2), SQLITE_STATIC);
+}
+
+void bindCell(sqlite3_stmt* stmt, int parameter, const Column& column, std::size_t row)
+{
+    switch (column.storage) {
+    case Storage::Integer:
+        sqlite3_bind_int64(stmt, parameter, column.integers[row]);
+        break;
+    case Storage::Real:
+        sqlite3_bind_double(stmt, parameter, column.reals[row]);
+        break;
+    case Storage::Boolean:
+        sqlite3_bind_int(stmt, parameter, column.booleans[row] ? 1 : 0);
+        break;
+    case Storage::Text:
+        bindText(stmt, parameter, column.texts.view(row));
+        break;
+    case Storage::Blob: {
+        const QByteArray& bytes = column.blobs[row];
+        if (bytes.isEmpty())
+            sqlite3_bind_zeroblob(stmt, parameter, 0);
+        else
+            sqlite3_bind_blob(stmt, parameter, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+        break;
+    }
+    }
+}
+
+bool stepDone(sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+template <typename T>
+void keepEntries(std::vector<T>& values, const std::vector<quint8>& keep)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (keep[i]) {
+            if (out != i)
+                values[out] = std::move(values[i]);
+            ++out;
+        }
+    }
+    values.resize(out);
+}
+
+template <typename T>
+void release(std::vector<T>& values)
+{
+    std::vector<T>().swap(values);
+}
+
+}  // namespace
+
+Storage storageOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Byte:
+    case FieldKind::Short:
+    case FieldKind::Int:
+    case FieldKind::Int64:
+    case FieldKind::SubroutinePointer:
+        return Storage::Integer;
+    case FieldKind::Float:
+    case FieldKind::Double:
+    case FieldKind::DateTime:
+        return Storage::Real;
+    case FieldKind::Bool:
+        return Storage::Boolean;
+    case FieldKind::Bytes:
+        return Storage::Blob;
+    case FieldKind::None:
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        break;
+    }
+    return Storage::Text;
+}
+
+// --- TextColumn --------------------------------------------------------------
+
+void TextColumn::reserve(std::size_t rows)
+{
+    m_start.reserve(rows);
+    m_length.reserve(rows);
+}
+
+void TextColumn::append(QStringView text)
+{
+    m_start.push_back(m_pool.size());
+    m_length.push_back(quint32(text.size()));
+    m_pool.insert(m_pool.end(), text.utf16(), text.utf16() + text.size());
+}
+
+void TextColumn::appendUtf8(const char* data, qsizetype bytes)
+{
+    const std::size_t start = m_pool.size();
+    // UTF-16 never needs more code units than the UTF-8 text has bytes.
+    m_pool.resize(start + std::size_t(bytes));
+    char16_t* out = m_pool.data() + start;
+    qsizetype i = 0;
+    while (i < bytes && static_cast<unsigned char>(data[i]) < 0x80) {
+        out[i] = char16_t(data[i]);
+        ++i;
+    }
+    qsizetype written = i;
+    if (i < bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + i), QByteArrayView(data + i, bytes - i));
+        written = reinterpret_cast<char16_t*>(end) - out;
+    }
+    m_pool.resize(start + std::size_t(written));
+    m_start.push_back(start);
+    m_length.push_back(quint32(written));
+}
+
+void TextColumn::set(std::size_t row, QStringView text)
+{
+    const quint32 old = m_length[row];
+    const std::size_t size = std::size_t(text.size());
+    if (size <= old) {
+        std::copy(text.utf16(), text.utf16() + size, m_pool.begin() + std::ptrdiff_t(m_start[row]));
+        m_dead += old - size;
+    } else {
+        m_start[row] = m_pool.size();
+        m_pool.insert(m_pool.end(), text.utf16(), text.utf16() + size);
+        m_dead += old;
+    }
+    m_length[row] = quint32(size);
+    rebuildIfWasteful();
+}
+
+void TextColumn::keepRows(const std::vector<quint8>& keep)
+{
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        if (!keep[i])
+            m_dead += m_length[i];
+    }
+    keepEntries(m_start, keep);
+    keepEntries(m_length, keep);
+    rebuildIfWasteful();
+}
+
+void TextColumn::clear()
+{
+    release(m_pool);
+    release(m_start);
+    release(m_length);
+    m_dead = 0;
+}
+
+void TextColumn::rebuildIfWasteful()
+{
+    if (m_dead < 65536 || m_dead * 2 < m_pool.size())
+        return;
+    std::vector<char16_t> pool;
+    pool.reserve(m_pool.size() - m_dead);
+    for (std::size_t i = 0; i < m_start.size(); ++i) {
+        const std::size_t start = pool.size();
+        pool.insert(pool.end(), m_pool.begin() + std::ptrdiff_t(m_start[i]),
+                    m_pool.begin() + std::ptrdiff_t(m_start[i] + m_length[i]));
+        m_start[i] = start;
+    }
+    m_pool.swap(pool);
+    m_dead = 0;
+}
+
+// --- Opening and loading --------------------------------------------------------
+
+Table::~Table()
+{
+    closeStorage();
+}
+
+QString Table::readOnlyReason() const
+{
+    return m_folderReadOnly ? QStringLiteral("表文件所在的文件夹是只读的，不能修改：%1").arg(shown(m_path))
+                            : QStringLiteral("表文件是只读的，不能修改：%1").arg(shown(m_path));
+}
+
+QString Table::sqliteError(const QString& what) const
+{
+    const int rc = m_db ? sqlite3_errcode(m_db) & 0xff : SQLITE_NOMEM;
+    const QString detail = sqliteMessage(m_db);
+    switch (rc) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("表文件已损坏：%1（%2）").arg(shown(m_path), detail);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("表文件正被其他程序使用：%1").arg(shown(m_path));
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，%1失败：%2").arg(what, shown(m_path));
+    default:
+        return QStringLiteral("%1失败：%2（%3）").arg(what, shown(m_path), detail);
+    }
+}
+
+std::unique_ptr<Table> Table::open(const QString& path, QString& error)
+{
+    std::unique_ptr<Table> table(new Table);
+    table->m_path = path;
+
+    int err = 0;
+    switch (table->m_lock.acquire(path, err)) {
+    case FileLock::Result::Locked:
+        break;
+    case FileLock::Result::Missing:
+        error = QStringLiteral("表文件不存在：%1").arg(shown(path));
+        return nullptr;
+    case FileLock::Result::Folder:
+        error = QStringLiteral("这是一个文件夹，不是表文件：%1").arg(shown(path));
+        return nullptr;
+    case FileLock::Result::NotAFile:
+        error = QStringLiteral("不是表文件：%1").arg(shown(path));
+        return nullptr;
+    case FileLock::Result::Busy:
+        error = QStringLiteral("表文件正被其他程序使用：%1").arg(shown(path));
+        return nullptr;
+    case FileLock::Result::Failed:
+        error = err == EACCES ? QStringLiteral("没有权限读取表文件：%1").arg(shown(path))
+                              : QStringLiteral("无法打开表文件：%1（%2）").arg(shown(path), systemErrorText(err));
+        return nullptr;
+    }
+
+    // Nothing reaches SQLite before the first bytes look like one of our files.
+    unsigned char header[kHeaderSize] = {};
+    const ssize_t headerBytes = ::pread(table->m_lock.descriptor(), header, sizeof header, 0);
+    const qint64 size = fileSizeOf(path);
+    const qint64 walSize = fileSizeOf(path + QStringLiteral("-wal"));
+    const bool hadWal = walSize >= 0;
+    const bool hadShm = pathExists(path + QStringLiteral("-shm"));
+    const bool hadJournal = pathExists(path + QStringLiteral("-journal"));
+    const QString reason = checkHeader(header, headerBytes, size, walSize > 0);
+    if (!reason.isEmpty()) {
+        error = QStringLiteral("不是有效的表文件：%1（%2）").arg(shown(path), reason);
+        return nullptr;
+    }
+
+    const QByteArray native = nativePath(path);
+    table->m_folderReadOnly = ::access(nativePath(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) != 0;
+    table->m_readOnly = table->m_folderReadOnly || ::access(native.constData(), W_OK) != 0;
+    int rc;
+    if (!table->m_readOnly) {
+        rc = sqlite3_open_v2(native.constData(), &table->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    } else if (!hadWal) {
+        // Nothing can be pending in a log, and we hold the lock: reading the
+        // file as immutable creates no companion files beside it.
+        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro&immutable=1";
+        rc = sqlite3_open_v2(uri.constData(), &table->m_db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    } else {
+        rc = sqlite3_open_v2(native.constData(), &table->m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    // A read-only file with a log left by a crash needs SQLite's shared
+    // memory file to read the log; it is removed again below.
+    const bool readsLog = table->m_readOnly && walSize > 0;
+    bool loaded = false;
+    if (rc == SQLITE_OK) {
+        // Until the file has proved to be ours, closing must not write to it.
+        sqlite3_db_config(table->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        loaded = (readsLog || execute(table->m_db, "PRAGMA locking_mode=EXCLUSIVE")) && table->load(error);
+        if (!loaded && error.isEmpty())
+            error = table->sqliteError(QStringLiteral("读取表文件"));
+    } else {
+        error = table->sqliteError(QStringLiteral("打开表文件"));
+    }
+    if (!loaded && readsLog)
+        error = QStringLiteral("表文件是只读的，它的日志文件中还有没写入表文件的修改，无法读取：%1").arg(shown(path));
+    if (loaded && !table->m_readOnly) {
+        sqlite3_db_config(table->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // FULL: commit() returns only once the log is on the disk, and commits
+        // come at the operator's pace, so the extra sync costs nothing noticeable.
+        loaded = execute(table->m_db, "PRAGMA synchronous=FULL");
+        if (loaded && header[18] != 2) {
+            Statement mode(prepare(table->m_db, QStringLiteral("PRAGMA journal_mode=WAL")));
+            loaded = mode && sqlite3_step(mode.stmt) == SQLITE_ROW
+                && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.stmt, 0)), "wal") == 0;
+        }
+        if (!loaded)
+            error = table->sqliteError(QStringLiteral("打开表文件"));
+    }
+    if (loaded && !table->m_readOnly)
+        return table;
+
+    // A read-only table is all in memory now and never writes: its
+    // connection goes, the lock stays.
+    table->closeConnection();
+    removeNewEmptyCompanions(path, hadWal, hadShm, hadJournal);
+    if (table->m_readOnly && !hadShm)
+        ::unlink((native + "-shm").constData());
+    if (!loaded)
+        return nullptr;
+    return table;
+}
+
+bool Table::load(QString& error)
+{
+    const QString notOurs = QStringLiteral("不是有效的表文件：%1（表结构信息缺失或损坏）").arg(shown(m_path));
+    auto failed = [&](bool structural) {
+        const int rc = sqlite3_errcode(m_db) & 0xff;
+        if (structural && (rc == SQLITE_OK || rc == SQLITE_ERROR || rc == SQLITE_ROW || rc == SQLITE_DONE))
+            error = notOurs;
+        else
+            error = sqliteError(QStringLiteral("读取表文件"));
+        return false;
+    };
+
+    qint64 storedNextId = 0;
+    {
+        Statement meta(prepare(m_db, QStringLiteral("SELECT name, value FROM tdb_meta")));
+        if (!meta)
+            return failed(true);
+        bool marked = false;
+        int rc;
+        while ((rc = sqlite3_step(meta.stmt)) == SQLITE_ROW) {
+            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(meta.stmt, 0)));
+            if (name == "format") {
+                marked = sqlite3_column_type(meta.stmt, 1) == SQLITE_TEXT
+                    && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(meta.stmt, 1)), "velmora-table") == 0;
+            } else if (name == "next_id" && sqlite3_column_type(meta.stmt, 1) == SQLITE_INTEGER) {
+                storedNextId = sqlite3_column_int64(meta.stmt, 1);
+            }
+        }
+        if (rc != SQLITE_DONE)
+            return failed(false);
+        if (!marked || storedNextId < 1) {
+            error = notOurs;
+            return false;
+        }
+    }
+
+    {
+        Statement fields(prepare(m_db, QStringLiteral("SELECT pos, name, kind, size FROM tdb_fields ORDER BY pos")));
+        if (!fields)
+            return failed(true);
+        int rc;
+        while ((rc = sqlite3_step(fields.stmt)) == SQLITE_ROW) {
+            const qint64 pos = sqlite3_column_int64(fields.stmt, 0);
+            const qint64 kind = sqlite3_column_int64(fields.stmt, 2);
+            const bool valid = pos == qint64(m_fields.size()) + 1 && sqlite3_column_type(fields.stmt, 1) == SQLITE_TEXT
+                && kind >= 1 && kind <= 12 && sqlite3_column_type(fields.stmt, 3) == SQLITE_INTEGER;
+            if (!valid) {
+                error = notOurs;
+                return false;
+            }
+            Field field;
+            field.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(fields.stmt, 1)),
+                                           sqlite3_column_bytes(fields.stmt, 1));
+            field.kind = FieldKind(kind);
+            field.size = int(std::clamp<qint64>(sqlite3_column_int64(fields.stmt, 3), INT_MIN, INT_MAX));
+            m_fields.push_back(field);
+        }
+        if (rc != SQLITE_DONE)
+            return failed(false);
+    }
+
+    qint64 count = 0;
+    {
+        Statement counter(prepare(m_db, QStringLiteral("SELECT count(*) FROM tdb_records")));
+        if (!counter)
+            return failed(true);
+        if (sqlite3_step(counter.stmt) != SQLITE_ROW)
+            return failed(false);
+        count = sqlite3_column_int64(counter.stmt, 0);
+    }
+
+    QString sql = QStringLiteral("SELECT id");
+    for (int f = 0; f < fieldCount(); ++f)
+        sql += QStringLiteral(", ") + columnName(f);
+    sql += QStringLiteral(" FROM tdb_records ORDER BY id");
+    Statement records(prepare(m_db, sql));
+    if (!records)
+        return failed(true);
+
+    const std::size_t rows = std::size_t(std::max<qint64>(count, 0));
+    m_columns.resize(m_fields.size());
+    for (std::size_t f = 0; f < m_fields.size(); ++f) {
+        Column& c = m_columns[f];
+        c.kind = m_fields[f].kind;
+        c.storage = storageOf(c.kind);
+        switch (c.storage) {
+        case Storage::Integer: c.integers.reserve(rows); break;
+        case Storage::Real: c.reals.reserve(rows); break;
+        case Storage::Boolean: c.booleans.reserve(rows); break;
+        case Storage::Text: c.texts.reserve(rows); break;
+        case Storage::Blob: c.blobs.reserve(rows); break;
+        }
+    }
+    m_ids.reserve(rows);
+
+    sqlite3_stmt* stmt = records.stmt;
+    int rc;
+    qint64 lastId = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(stmt, 0);
+        if (id <= lastId) {
+            error = notOurs;
+            return false;
+        }
+        lastId = id;
+        m_ids.push_back(id);
+        for (std::size_t f = 0; f < m_columns.size(); ++f) {
+            Column& c = m_columns[f];
+            const int i = int(f) + 1;
+            switch (c.storage) {
+            case Storage::Integer:
+                c.integers.push_back(sqlite3_column_int64(stmt, i));
+                break;
+            case Storage::Real:
+                c.reals.push_back(sqlite3_column_double(stmt, i));
+                break;
+            case Storage::Boolean:
+                c.booleans.push_back(sqlite3_column_int64(stmt, i) != 0 ? 1 : 0);
+                break;
+            case Storage::Text: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                c.texts.appendUtf8(text, text ? sqlite3_column_bytes(stmt, i) : 0);
+                break;
+            }
+            case Storage::Blob: {
+                const char* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                const int n = sqlite3_column_bytes(stmt, i);
+                c.blobs.push_back(bytes && n > 0 ? QByteArray(bytes, n) : QByteArray());
+                break;
+            }
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        return failed(false);
+
+    m_marked.assign(m_ids.size(), 0);
+    m_dirty.assign(m_ids.size(), 0);
+    m_persistedNextId = storedNextId;
+    m_nextId = std::max(storedNextId, lastId + 1);
+    m_persistedMaxId = m_nextId - 1;
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (!m_byName.contains(m_fields[std::size_t(f)].name))
+            m_byName.insert(m_fields[std::size_t(f)].name, f);
+    }
+    return true;
+}
+
+void Table::closeStorage()
+{
+    closeConnection();
+    // Only now: closing our descriptor would drop SQLite's locks on the file.
+    m_lock.release();
+}
+
+void Table::closeConnection()
+{
+    for (sqlite3_stmt* stmt : {m_insert, m_updateAll, m_delete, m_deleteAll, m_setNextId})
+        sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : std::as_const(m_updates))
+        sqlite3_finalize(stmt);
+    m_insert = m_updateAll = m_delete = m_deleteAll = m_setNextId = nullptr;
+    m_updates.clear();
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+// --- Records in memory ------------------------------------------------------------
+
+int Table::indexOf(const QString& name)
+{
+    // Callers pass the same few literals over and over: most lookups are a
+    // pointer comparison against this small cache.
+    for (const CachedName& cached : m_nameCache) {
+        if (cached.name.size() == name.size() && !cached.name.isNull()
+            && (cached.name.constData() == name.constData() || cached.name == name))
+            return cached.index;
+    }
+    const auto it = m_byName.constFind(name);
+    const int index = it == m_byName.constEnd() ? -1 : it.value();
+    if (!name.isNull()) {
+        m_nameCache[m_nameCacheNext % m_nameCache.size()] = CachedName{name, index};
+        ++m_nameCacheNext;
+    }
+    return index;
+}
+
+FieldValue Table::value(int row, int field) const
+{
+    const Column& c = m_columns[std::size_t(field)];
+    const std::size_t r = std::size_t(row);
+    switch (c.storage) {
+    case Storage::Integer: return FieldValue(c.kind, c.integers[r]);
+    case Storage::Real: return FieldValue(c.kind, c.reals[r]);
+    case Storage::Boolean: return FieldValue(c.kind, c.booleans[r] != 0);
+    case Storage::Text: return FieldValue(c.kind, c.texts.at(r));
+    case Storage::Blob: return FieldValue(c.kind, c.blobs[r]);
+    }
+    return FieldValue();
+}
+
+void Table::markDirty(int row, int field)
+{
+    m_dirty[std::size_t(row)] |= field < 63 ? quint64(1) << field : kWholeRecord;
+    m_pending = true;
+}
+
+void Table::store(int row, int field, const FieldValue::Data& value)
+{
+    Column& c = m_columns[std::size_t(field)];
+    const std::size_t r = std::size_t(row);
+    switch (c.storage) {
+    case Storage::Integer: c.integers[r] = std::get<qint64>(value); break;
+    case Storage::Real: c.reals[r] = std::get<double>(value); break;
+    case Storage::Boolean: c.booleans[r] = std::get<bool>(value) ? 1 : 0; break;
+    case Storage::Text: c.texts.set(r, std::get<QString>(value)); break;
+    case Storage::Blob: c.blobs[r] = std::get<QByteArray>(value); break;
+    }
+    markDirty(row, field);
+}
+
+void Table::appendBlank()
+{
+    m_ids.push_back(m_nextId++);
+    m_marked.push_back(0);
+    m_dirty.push_back(kWholeRecord);
+    for (Column& c : m_columns) {
+        switch (c.storage) {
+        case Storage::Integer: c.integers.push_back(0); break;
+        case Storage::Real: c.reals.push_back(0.0); break;
+        case Storage::Boolean: c.booleans.push_back(0); break;
+        case Storage::Text: c.texts.append(QStringView()); break;
+        case Storage::Blob: c.blobs.emplace_back(); break;
+        }
+    }
+    m_pending = true;
+}
+
+int Table::purge(int position)
+{
+    const int count = recordCount();
+    if (std::find(m_marked.begin(), m_marked.end(), quint8(1)) == m_marked.end())
+        return position;
+
+    std::vector<quint8> keep(m_marked.size());
+    int newPosition = position <= 0 ? 0 : -1;
+    int kept = 0;
+    for (int row = 0; row < count; ++row) {
+        const bool survives = !m_marked[std::size_t(row)];
+        keep[std::size_t(row)] = survives ? 1 : 0;
+        if (row == position - 1)
+            // A removed current record hands over to the surviving one before it.
+            newPosition = survives ? kept + 1 : kept;
+        if (survives)
+            ++kept;
+        else if (m_ids[std::size_t(row)] <= m_persistedMaxId)
+            m_deletedIds.push_back(m_ids[std::size_t(row)]);
+    }
+    if (newPosition < 0)
+        newPosition = kept + 1;  // it was after-last
+
+    keepEntries(m_ids, keep);
+    keepEntries(m_marked, keep);
+    keepEntries(m_dirty, keep);
+    for (Column& c : m_columns) {
+        switch (c.storage) {
+        case Storage::Integer: keepEntries(c.integers, keep); break;
+        case Storage::Real: keepEntries(c.reals, keep); break;
+        case Storage::Boolean: keepEntries(c.booleans, keep); break;
+        case Storage::Text: c.texts.keepRows(keep); break;
+        case Storage::Blob: keepEntries(c.blobs, keep); break;
+        }
+    }
+    m_pending = true;
+    return newPosition;
+}
+
+void Table::removeAll()
+{
+    release(m_ids);
+    release(m_marked);
+    release(m_dirty);
+    for (Column& c : m_columns) {
+        release(c.integers);
+        release(c.reals);
+        release(c.booleans);
+        c.texts.clear();
+        release(c.blobs);
+    }
+    m_deletedIds.clear();
+    m_removeAllPending = true;
+    m_pending = true;
+}
+
+// --- Writing to the file ------------------------------------------------------------
+
+bool Table::prepareStatements(QString& error)
+{
+    if (m_insert)
+        return true;
+    QString columns;
+    QString values = QStringLiteral("?1");
+    QString assignments;
+    for (int f = 0; f < fieldCount(); ++f) {
+        columns += QStringLiteral(", ") + columnName(f);
+        values += QStringLiteral(", ?%1").arg(f + 2);
+        assignments += (f ? QStringLiteral(", ") : QString()) + QStringLiteral("%1 = ?%2").arg(columnName(f)).arg(f + 2);
+    }
+    m_insert = prepare(m_db, QStringLiteral("INSERT INTO tdb_records(id%1) VALUES(%2)").arg(columns, values), true);
+    m_updateAll = fieldCount() == 0
+        ? prepare(m_db, QStringLiteral("UPDATE tdb_records SET id = id WHERE id = ?1"), true)
+        : prepare(m_db, QStringLiteral("UPDATE tdb_records SET %1 WHERE id = ?1").arg(assignments), true);
+    m_delete = prepare(m_db, QStringLiteral("DELETE FROM tdb_records WHERE id = ?1"), true);
+    m_deleteAll = prepare(m_db, QStringLiteral("DELETE FROM tdb_records"), true);
+    m_setNextId = prepare(m_db, QStringLiteral("UPDATE tdb_meta SET value = ?1 WHERE name = 'next_id'"), true);
+    if (m_insert && m_updateAll && m_delete && m_deleteAll && m_setNextId)
+        return true;
+    error = sqliteError(QStringLiteral("保存表文件"));
+    for (sqlite3_stmt** stmt : {&m_insert, &m_updateAll, &m_delete, &m_deleteAll, &m_setNextId}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    return false;
+}
+
+sqlite3_stmt* Table::updateStatementFor(quint64 mask, QString& error)
+{
+    if (sqlite3_stmt* stmt = m_updates.value(mask))
+        return stmt;
+    if (m_updates.size() >= kMaxCachedUpdates)
+        return m_updateAll;
+    QString assignments;
+    for (int f = 0; f < 63 && f < fieldCount(); ++f) {
+        if (mask & (quint64(1) << f))
+            assignments += (assignments.isEmpty() ? QString() : QStringLiteral(", "))
+                + QStringLiteral("%1 = ?%2").arg(columnName(f)).arg(f + 2);
+    }
+    sqlite3_stmt* stmt = prepare(m_db, QStringLiteral("UPDATE tdb_records SET %1 WHERE id = ?1").arg(assignments), true);
+    if (!stmt) {
+        error = sqliteError(QStringLiteral("保存表文件"));
+        return nullptr;
+    }
+    m_updates.insert(mask, stmt);
+    return stmt;
+}
+
+bool Table::commit(QString& error)
+{
+    if (!m_pending)
+        return true;
+    if (m_readOnly || !m_db) {
+        error = readOnlyReason();
+        return false;
+    }
+    if (!prepareStatements(error))
+        return false;
+
+    const QString what = QStringLiteral("保存表文件");
+    auto fail = [&]() {
+        error = sqliteError(what);
+        if (!sqlite3_get_autocommit(m_db))
+            execute(m_db, "ROLLBACK");
+        return false;
+    };
+    if (!execute(m_db, "BEGIN IMMEDIATE"))
+        return fail();
+    if (m_removeAllPending && !stepDone(m_deleteAll))
+        return fail();
+    for (const qint64 id : m_deletedIds) {
+        sqlite3_bind_int64(m_delete, 1, id);
+        if (!stepDone(m_delete))
+            return fail();
+    }
+    const int fields = fieldCount();
+    for (std::size_t row = 0; row < m_dirty.size(); ++row) {
+        const quint64 mask = m_dirty[row];
+        if (!mask)
+            continue;
+        const qint64 id = m_ids[row];
+        sqlite3_stmt* stmt;
+        bool whole = true;
+        if (id > m_persistedMaxId) {
+            stmt = m_insert;
+        } else if (mask & kWholeRecord) {
+            stmt = m_updateAll;
+        } else {
+            stmt = updateStatementFor(mask, error);
+            if (!stmt)
+                return fail();
+            whole = stmt == m_updateAll;
+        }
+        sqlite3_bind_int64(stmt, 1, id);
+        for (int f = 0; f < fields; ++f) {
+            if (whole || (f < 63 && (mask & (quint64(1) << f))))
+                bindCell(stmt, f + 2, m_columns[std::size_t(f)], row);
+        }
+        if (!stepDone(stmt))
+            return fail();
+    }
+    if (m_nextId != m_persistedNextId) {
+        sqlite3_bind_int64(m_setNextId, 1, m_nextId);
+        if (!stepDone(m_setNextId))
+            return fail();
+    }
+    if (!execute(m_db, "COMMIT"))
+        return fail();
+
+    std::fill(m_dirty.begin(), m_dirty.end(), 0);
+    m_deletedIds.clear();
+    m_removeAllPending = false;
+    m_persistedNextId = m_nextId;
+    m_persistedMaxId = m_nextId - 1;
+    m_pending = false;
+    return true;
+}
+
+bool Table::writeFile(const QString& path, const std::vector<Field>& fields, const Table* source,
+                      const std::vector<int>& rows, const std::vector<int>& sourceFields, QString& error)
+{
+    sqlite3* db = nullptr;
+    auto fail = [&]() {
+        const QString detail = sqliteMessage(db);
+        error = (db && (sqlite3_errcode(db) & 0xff) == SQLITE_FULL)
+            ? QStringLiteral("磁盘已满，写入表文件失败：%1").arg(shown(path))
+            : QStringLiteral("写入表文件失败：%1（%2）").arg(shown(path), detail);
+        sqlite3_close(db);
+        return false;
+    };
+    if (sqlite3_open_v2(nativePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        return fail();
+    // A temporary file nobody else sees: no journal while it is built, one
+    // sync of the finished file before it takes its name.
+    const QByteArray setup = QByteArrayLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=")
+        + QByteArray::number(qint32(kApplicationId)) + "; PRAGMA user_version=" + QByteArray::number(kFormatVersion)
+        + "; BEGIN; CREATE TABLE tdb_meta(name TEXT PRIMARY KEY NOT NULL, value);"
+          " CREATE TABLE tdb_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, kind INTEGER NOT NULL,"
+          " size INTEGER NOT NULL);";
+    if (!execute(db, setup.constData()))
+        return fail();
+
+    QString columns;
+    QString values = QStringLiteral("?1");
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        columns += QStringLiteral(", ") + columnName(int(f));
+        values += QStringLiteral(", ?%1").arg(f + 2);
+    }
+    if (!execute(db, QStringLiteral("CREATE TABLE tdb_records(id INTEGER PRIMARY KEY%1)").arg(columns).toUtf8().constData()))
+        return fail();
+
+    {
+        Statement meta(prepare(db, QStringLiteral("INSERT INTO tdb_meta(name, value) VALUES('format', 'velmora-table'),"
+                                                  " ('next_id', ?1)")));
+        if (!meta)
+            return fail();
+        sqlite3_bind_int64(meta.stmt, 1, qint64(source ? rows.size() : 0) + 1);
+        if (sqlite3_step(meta.stmt) != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Statement describe(prepare(db, QStringLiteral("INSERT INTO tdb_fields(pos, name, kind, size) VALUES(?1, ?2, ?3, ?4)")));
+        if (!describe)
+            return fail();
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            sqlite3_bind_int64(describe.stmt, 1, qint64(f) + 1);
+            bindText(describe.stmt, 2, fields[f].name);
+            sqlite3_bind_int(describe.stmt, 3, int(fields[f].kind));
+            sqlite3_bind_int(describe.stmt, 4, fields[f].size);
+            if (!stepDone(describe.stmt))
+                return fail();
+        }
+    }
+    if (source) {
+        Statement insert(prepare(db, QStringLiteral("INSERT INTO tdb_records(id%1) VALUES(%2)").arg(columns, values)));
+        if (!insert)
+            return fail();
+        qint64 id = 0;
+        for (const int row : rows) {
+            sqlite3_bind_int64(insert.stmt, 1, ++id);
+            for (std::size_t f = 0; f < sourceFields.size(); ++f)
+                bindCell(insert.stmt, int(f) + 2, source->column(sourceFields[f]), std::size_t(row));
+            if (!stepDone(insert.stmt))
+                return fail();
+        }
+    }
+    if (!execute(db, "COMMIT; PRAGMA journal_mode=WAL;"))
+        return fail();
+    if (sqlite3_close(db) != SQLITE_OK) {
+        db = nullptr;
+        error = QStringLiteral("写入表文件失败：%1").arg(shown(path));
+        return false;
+    }
+    return syncFile(path, error);
+}
+
+}  // namespace tdb

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "data/tabledatabase.h"
+#include "data/tdb_file.h"
+
+#include <QHash>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tdb {
+
+// How a field kind is held in memory and in the file.
+enum class Storage { Integer, Real, Boolean, Text, Blob };
+Storage storageOf(FieldKind kind);
+
+// The texts of one column in one UTF-16 buffer, a start and a length per
+// cell: no allocation per cell, and a read is one copy into a QString.
+// A longer new text goes to the end of the buffer; the buffer is rebuilt
+// once more than half of it is dead.
+class TextColumn {
+public:
+    std::size_t size() const { return m_length.size(); }
+    QStringView view(std::size_t row) const
+    {
+        return QStringView(m_pool.data() + m_start[row], qsizetype(m_length[row]));
+    }
+    QString at(std::size_t row) const { return view(row).toString(); }
+    void reserve(std::size_t rows);
+    void append(QStringView text);
+    // Decodes UTF-8 straight into the buffer.
+    void appendUtf8(const char* data, qsizetype bytes);
+    void set(std::size_t row, QStringView text);
+    // Keeps the rows whose keep flag is set, in order.
+    void keepRows(const std::vector<quint8>& keep);
+    void clear();
+
+private:
+    void rebuildIfWasteful();
+
+    std::vector<char16_t> m_pool;
+    std::vector<quint64> m_start;
+    std::vector<quint32> m_length;
+    std::size_t m_dead = 0;
+};
+
+// One field's values for every record, in record order.
+struct Column {
+    FieldKind kind = FieldKind::Text;
+    Storage storage = Storage::Text;
+    std::vector<qint64> integers;
+    std::vector<double> reals;
+    std::vector<quint8> booleans;
+    TextColumn texts;
+    std::vector<QByteArray> blobs;
+};
+
+struct Field {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0;
+};
+
+// One open table file: its fields, its records in memory (column by column),
+// the changes not yet in the file, and the SQLite connection and file lock.
+//
+// Invariants: every column and ids/marks/dirty hold recordCount() entries;
+// ids rise strictly in record order (append order), so a record is found by
+// its id with a binary search; nextId is above every id ever handed out.
+// A record with an id above persistedMaxId is not in the file yet.
+class Table {
+public:
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Opens and loads a table file (path absolute and clean). On failure the
+    // file is left as it was and error says why.
+    static std::unique_ptr<Table> open(const QString& path, QString& error);
+    // Writes a new table file at path (which must not exist yet, e.g. a
+    // reserved temporary file) with the fields and, when source is given, the
+    // source's rows, each taking the source fields in sourceFields order.
+    static bool writeFile(const QString& path, const std::vector<Field>& fields, const Table* source,
+                          const std::vector<int>& rows, const std::vector<int>& sourceFields, QString& error);
+
+    const QString& path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyReason() const;
+
+    int recordCount() const { return int(m_ids.size()); }
+    int fieldCount() const { return int(m_fields.size()); }
+    const Field& field(int index) const { return m_fields[std::size_t(index)]; }
+    const std::vector<Field>& fields() const { return m_fields; }
+    // 0-based index of the first field of that name, -1 when there is none.
+    int indexOf(const QString& name);
+
+    qint64 idAt(int row) const { return m_ids[std::size_t(row)]; }
+    const Column& column(int index) const { return m_columns[std::size_t(index)]; }
+    FieldValue value(int row, int field) const;
+
+    // Stores a value already converted to the field's storage.
+    void store(int row, int field, const FieldValue::Data& value);
+    void appendBlank();
+    void mark(int row) { m_marked[std::size_t(row)] = 1; }
+    // Removes the marked records; returns the new position for the old one.
+    int purge(int position);
+    void removeAll();
+
+    bool hasPendingChanges() const { return m_pending; }
+    // Writes the pending changes in one transaction; keeps them on failure.
+    bool commit(QString& error);
+    // Closes the connection and drops the lock without committing.
+    void closeStorage();
+    void closeConnection();
+
+    // Cursor of this table: 0 before-first, 1..n a record, n+1 after-last.
+    int position = 1;
+    QString alias;
+    quint64 serial = 0;
+
+private:
+    Table() = default;
+    bool load(QString& error);
+    bool prepareStatements(QString& error);
+    sqlite3_stmt* updateStatementFor(quint64 mask, QString& error);
+    void markDirty(int row, int field);
+    QString sqliteError(const QString& what) const;
+
+    QString m_path;
+    FileLock m_lock;
+    sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
+    bool m_folderReadOnly = false;
+
+    std::vector<Field> m_fields;
+    std::vector<Column> m_columns;
+    std::vector<qint64> m_ids;
+    std::vector<quint8> m_marked;
+    // Per record: bit k for a changed field k < 63, bit 63 for "rewrite the whole record".
+    std::vector<quint64> m_dirty;
+
+    QHash<QString, int> m_byName;
+    struct CachedName {
+        QString name;
+        int index = -1;
+    };
+    std::array<CachedName, 8> m_nameCache;
+    unsigned m_nameCacheNext = 0;
+
+    qint64 m_nextId = 1;
+    qint64 m_persistedNextId = 1;
+    qint64 m_persistedMaxId = 0;
+    bool m_pending = false;
+    bool m_removeAllPending = false;
+    std::vector<qint64> m_deletedIds;
+
+    sqlite3_stmt* m_insert = nullptr;
+    sqlite3_stmt* m_updateAll = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_deleteAll = nullptr;
+    sqlite3_stmt* m_setNextId = nullptr;
+    QHash<quint64, sqlite3_stmt*> m_updates;
+};
+
+}  // namespace tdb
