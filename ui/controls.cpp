@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QAbstractScrollArea>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -60,6 +61,18 @@ Button* Button::copy(const QString& name) const
 QWidget* eventSource()
 {
     return gEventSource;
+}
+
+QSize clientSize(const QWidget* control)
+{
+    if (!control)
+        return QSize();
+    // Lists, trees and grids: the view itself or the view inside (their focus proxy).
+    for (const QWidget* widget : {control, static_cast<const QWidget*>(control->focusProxy())}) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
+            return area->viewport()->size();
+    }
+    return control->contentsRect().size();
 }
 
 void setFontSize(QWidget* control, int points)

@@ -34,6 +34,10 @@ public:
 // run-time copies); nullptr outside such an event.
 QWidget* eventSource();
 
+// A control's client size: inside its frame (for a list or a grid, the area
+// the rows are shown in).
+QSize clientSize(const QWidget* control);
+
 // A control's font size in points.
 void setFontSize(QWidget* control, int points);
 int fontSize(const QWidget* control);

@@ -2,6 +2,8 @@
 
 #include "data/conversions.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -64,6 +66,11 @@ void EditBox::setPasswordMode(bool on)
     m_line->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
     // Every character shown as "*", whatever the style would draw.
     m_line->setStyleSheet(on ? QStringLiteral("QLineEdit { lineedit-password-character: 42; }") : QString());
+    // Under an application style sheet (the skin) the box keeps its style
+    // object and would not read the character again by itself.
+    m_line->ensurePolished();
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(m_line, &styleChange);
 }
 
 bool EditBox::isPasswordMode() const

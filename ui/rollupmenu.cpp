@@ -1,5 +1,6 @@
 #include "ui/rollupmenu.h"
 
+#include <QEvent>
 #include <QListWidget>
 
 namespace ui {
@@ -15,13 +16,16 @@ int RollUpMenu::addGroup(const QString& caption)
     const int group = int(m_groups.size());
     list->setObjectName(QStringLiteral("group%1").arg(group));
     list->setViewMode(QListView::IconMode);
-    list->setFlow(QListView::TopToBottom);
-    list->setWrapping(false);
+    // Items as wide as the list wrap to one per row.
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
     list->setMovement(QListView::Static);
     list->setResizeMode(QListView::Adjust);
     list->setIconSize(QSize(32, 32));
     list->setSpacing(6);
-    list->setUniformItemSizes(true);
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->viewport()->installEventFilter(this);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setFrameShape(QFrame::NoFrame);
@@ -36,6 +40,30 @@ int RollUpMenu::addGroup(const QString& caption)
     return group;
 }
 
+namespace {
+
+// Each item as wide as its group's list: icon and caption centred, the caption never cut short.
+void fitItems(QListWidget* list)
+{
+    const QSize cell(qMax(40, list->viewport()->width() - 2 * list->spacing()),
+                     list->iconSize().height() + 2 * list->fontMetrics().height() + 8);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSizeHint(cell);
+}
+
+}  // namespace
+
+bool RollUpMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        for (QListWidget* list : m_groups) {
+            if (list->viewport() == watched)
+                fitItems(list);
+        }
+    }
+    return QToolBox::eventFilter(watched, event);
+}
+
 int RollUpMenu::addItem(int group, const QString& caption, const QIcon& icon)
 {
     QListWidget* list = groupList(group);
@@ -43,6 +71,7 @@ int RollUpMenu::addItem(int group, const QString& caption, const QIcon& icon)
         return -1;
     auto* item = new QListWidgetItem(icon, caption, list);
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    fitItems(list);
     return list->count() - 1;
 }
 

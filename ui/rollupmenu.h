@@ -31,6 +31,9 @@ public:
 Q_SIGNALS:
     void itemClicked(int group, int item);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<QListWidget*> m_groups;
 };

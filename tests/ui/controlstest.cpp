@@ -11,6 +11,7 @@
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -306,12 +307,19 @@ TEST(EditBox, NumberInputAndPasswordMode)
         EXPECT_EQ(box.text(), c.shown) << c.typed.toStdString();
     }
 
-    ui::EditBox password;
-    password.setPasswordMode(true);
-    password.setText(QStringLiteral("888888"));
-    EXPECT_EQ(password.text(), QStringLiteral("888888"));
-    EXPECT_EQ(password.lineEdit()->echoMode(), QLineEdit::Password);
-    EXPECT_NE(password.lineEdit()->displayText(), QStringLiteral("888888"));
+    // Every character shown as "*", also under a skin's style sheet set before or after.
+    ui::EditBox before;
+    before.setPasswordMode(true);
+    before.setText(QStringLiteral("888888"));
+    qApp->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid gray; }"));
+    ui::EditBox after;
+    after.setPasswordMode(true);
+    after.setText(QStringLiteral("888888"));
+    for (const ui::EditBox* password : {&before, &after}) {
+        EXPECT_EQ(password->text(), QStringLiteral("888888"));
+        EXPECT_EQ(password->lineEdit()->displayText(), QStringLiteral("******"));
+    }
+    qApp->setStyleSheet(QString());
 
     ui::EditBox remarks;
     remarks.setText(QStringLiteral("第一行"));
