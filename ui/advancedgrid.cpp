@@ -57,6 +57,9 @@ AdvancedGrid::AdvancedGrid(QWidget* parent)
     m_view->setWordWrap(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setCornerButtonEnabled(false);
+    // No cursor cell until the operator or the program sets one (Qt would take
+    // the first cell when the grid gets the focus).
+    m_view->setCurrentIndex(QModelIndex());
 
     // What the operator types reads back as text (the program's writes block this).
     connect(m_view, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) {
@@ -72,6 +75,7 @@ void AdvancedGrid::clear()
     m_view->clear();
     m_view->setRowCount(0);
     m_view->setColumnCount(0);
+    m_view->setCurrentIndex(QModelIndex());
     m_rows = 0;
     m_columns = 0;
     m_corner = {};

@@ -34,6 +34,10 @@ TreeView::TreeView(QWidget* parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->installEventFilter(this);
 
+    // No item becomes current by the tree getting the focus: Qt would pick the
+    // first one unless a current item has been set once.
+    m_view->setCurrentIndex(QModelIndex());
+
     connect(m_view, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onQtCurrentChanged(current); });
     connect(m_view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
@@ -115,6 +119,7 @@ void TreeView::removeAll()
 {
     m_orderValid = false;
     m_view->clear();
+    m_view->setCurrentIndex(QModelIndex());  // clearing resets Qt's "set once"
     m_orderValid = false;
 }
 

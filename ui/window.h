@@ -31,6 +31,14 @@
 //   auto* w = ui::loadModeless<PersonnelFileWindow>();  // returns at once (nullptr if it
 //                                                       // was destroyed while loading)
 //
+// In tests (ui/testsession.h, fixture tests/ui/uitest.h) a modal window is
+// driven by a script the test registers before the load:
+//   session.onModal<DepartmentPickWindow>([](DepartmentPickWindow& w) {
+//       w.部门列表框->chooseItem(0);
+//       w.确定按钮->click();                       // the script must close it
+//   });
+//   session.expectMessage(QStringLiteral("请选择一个部门"));   // boxes likewise
+//
 // Rules: controls are made with create<>() in the constructor, inside client()
 // (or inside a group box, picture box or tab page given as container), at their
 // design places in client coordinates; a window is never deleted or exec()'d

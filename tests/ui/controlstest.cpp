@@ -103,6 +103,26 @@ TEST(TreeView, ItemsAreNumberedInPreOrderAndRenumberedAfterEveryAddAndDelete)
     }
 }
 
+TEST(TreeView, GettingTheFocusMakesNoItemCurrent)
+{
+    QWidget form;
+    auto* tree = new ui::TreeView(&form);
+    auto* other = new QLineEdit(&form);
+    other->move(0, 200);
+    QSignalSpy selected(tree, &ui::TreeView::selectionChanged);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    for (int round = 0; round < 2; ++round) {
+        tree->removeAll();
+        tree->addItem(-1, QStringLiteral("总公司"));
+        other->setFocus(Qt::OtherFocusReason);
+        tree->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(tree->view()->hasFocus());
+        EXPECT_EQ(tree->currentItem(), -1);
+    }
+    EXPECT_EQ(selected.count(), 0);
+}
+
 TEST(TreeView, SelectionEventComesWithProgramChangesToo)
 {
     ui::TreeView tree;
@@ -418,6 +438,25 @@ TEST(AdvancedGrid, HeadingsInRowZeroAndColumnZeroAndTypedCells)
     EXPECT_EQ(grid.rowCount(), 0);
     EXPECT_EQ(grid.columnCount(), 0);
     EXPECT_EQ(grid.cursorRow(), 0);
+}
+
+TEST(AdvancedGrid, GettingTheFocusSetsNoCursor)
+{
+    QWidget form;
+    auto* grid = new ui::AdvancedGrid(&form);
+    auto* other = new QLineEdit(&form);
+    other->move(0, 200);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    for (int round = 0; round < 2; ++round) {
+        grid->clear();
+        grid->setColumnCount(3);
+        grid->setRowCount(3);
+        other->setFocus(Qt::OtherFocusReason);
+        grid->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(grid->view()->hasFocus());
+        EXPECT_EQ(grid->cursorRow(), 0);  // the wage delete then asks for a row
+    }
 }
 
 // --- Smaller controls ----------------------------------------------------
