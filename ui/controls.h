@@ -103,7 +103,7 @@ class StatusBar : public QStatusBar {
 public:
     explicit StatusBar(QWidget* parent = nullptr);
 
-    // Parts are numbered from 0; the last one takes the rest of the width.
+    // Text parts are numbered from 0; the last one takes the rest of the width.
     void setPartCount(int count);
     int partCount() const;
     void setPartWidth(int part, int width);
