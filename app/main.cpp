@@ -1,10 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/program.h"
 
-int main(int argc, char** argv)
+int main()
 {
-    QApplication app(argc, argv);
-    QLabel w(QStringLiteral("Velmora"));
-    w.show();
-    return app.exec();
+    return runProgram();
 }
