@@ -51,6 +51,49 @@ extern QStringList gFormulaTokens;
 extern QList<ControlReference> gKeypadButtons;
 extern QStringList gSelectableDepartmentCodes;
 
+// The logged-in account (filled by runLogin after a successful login).
+extern QString gSessionUserName;
+extern QString gSessionPassword;  // the stored (hashed) form, never the clear text
+extern QString gSessionQuestion;
+extern QString gSessionAnswer;    // the stored (hashed) form, never the clear text
+extern DateTime gSessionRegisteredAt;
+extern qint32 gSessionLevel;
+extern qint32 gSessionLoginCount;
+extern DateTime gSessionLastLogin;
+
+// Login state: the flag is never cleared; the staged account is the most
+// recent successful login's; the counter counts wrong passwords in a row.
+extern qint32 gLoggedIn;
+extern QString gLoginUserName;
+extern QString gLoginPassword;
+extern QString gLoginQuestion;
+extern QString gLoginAnswer;
+extern DateTime gLoginRegisteredAt;
+extern qint32 gLoginLevel;
+extern qint32 gLoginCount;
+extern DateTime gLoginLastLogin;
+extern qint32 gFailedLoginCount;
+
+// Parameters and state of the account maintenance window.
+extern QString gEditAccountName;
+extern QString gEditAccountPassword;
+extern QString gEditAccountQuestion;
+extern QString gEditAccountAnswer;
+extern DateTime gEditAccountRegisteredAt;
+extern qint32 gEditAccountLevel;
+extern qint32 gEditAccountLoginCount;
+extern DateTime gEditAccountLastLogin;
+extern qint32 gOwnAccountRecordNumber;
+extern qint32 gChosenAccountRecordNumber;
+extern qint32 gChangePasswordResult;
+
+// The password handed out by the latest successful retrieval.
+extern QString gRetrievedPassword;
+
+// Parameters of the personnel-file window.
+extern QString gPersonnelTablePath;
+extern QString gPersonnelFilter;
+
 void initGlobals();
 // Runs once however often it is called.
 void releaseGlobals();

@@ -1,0 +1,34 @@
+// Lays out the data folder "数据库" of a program folder: creates every
+// delivered table file that is missing and never touches an existing one.
+// Usage: velmora-data <program folder>
+#include "app/settings.h"
+#include "data/deliveredtables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: velmora-data <program folder>\n");
+        return 2;
+    }
+    const QString folder = QDir(args.at(1)).absolutePath();
+    const Settings settings(folder);
+    QStringList created;
+    QString error;
+    const bool ok = createDeliveredTables(QDir(folder).filePath(QStringLiteral("数据库")),
+                                          settings.initialAccountName(), settings.initialAccountPassword(),
+                                          TableDatabase::instance(), &created, &error);
+    for (const QString& name : created)
+        std::printf("created %s\n", qPrintable(name));
+    if (!ok) {
+        std::fprintf(stderr, "velmora-data: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
