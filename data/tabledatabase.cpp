@@ -188,8 +188,8 @@ bool convert(const tdb::Field& field, const FieldValue::Data& data, FieldValue::
 }  // namespace
 
 // The open tables and which of them is current (null: none). Every public
-// operation ends in fail() or succeed(), so lastError() always belongs to the
-// last operation.
+// operation but the plain questions (isOpen, hasCurrentTable, lastError) ends
+// in fail() or succeed(), so lastError() belongs to the last operation.
 struct TableDatabase::Impl {
     std::vector<std::unique_ptr<Table>> tables;  // in opening order
     Table* current = nullptr;

@@ -813,8 +813,11 @@ bool Table::writeFile(const QString& path, const std::vector<Field>& fields, con
         != SQLITE_OK)
         return fail();
     // A temporary file nobody else sees: no journal while it is built, one
-    // sync of the finished file before it takes its name.
-    const QByteArray setup = QByteArrayLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=")
+    // sync of the finished file before it takes its name. 16 KiB pages make
+    // the whole-file read at open cheaper; changes go to the log page-wise
+    // either way.
+    const QByteArray setup =
+        QByteArrayLiteral("PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=")
         + QByteArray::number(qint32(kApplicationId)) + "; PRAGMA user_version=" + QByteArray::number(kFormatVersion)
         + "; BEGIN; CREATE TABLE tdb_meta(name TEXT PRIMARY KEY NOT NULL, value);"
           " CREATE TABLE tdb_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, kind INTEGER NOT NULL,"

@@ -728,7 +728,9 @@ TEST_F(EngineTest, DamagedFilesAreRefusedAndLeftUntouched)
     openLetters(QStringLiteral("好.edb"), 200);
     ASSERT_TRUE(db.close());
     const QByteArray goodBytes = contents(good);
-    ASSERT_GE(goodBytes.size(), 3 * 4096);
+    const qsizetype page = (qsizetype(uchar(goodBytes.at(16))) << 8) | uchar(goodBytes.at(17));
+    ASSERT_GE(page, 512);
+    ASSERT_GE(goodBytes.size(), 3 * page);
 
     QRandomGenerator random(7);
     auto randomBytes = [&](qsizetype n) {
@@ -756,15 +758,15 @@ TEST_F(EngineTest, DamagedFilesAreRefusedAndLeftUntouched)
              runSql(p, "PRAGMA application_id=1447841108; PRAGMA user_version=1; CREATE TABLE t(x);");
          },
          QStringLiteral("表结构信息缺失或损坏")},
-        {"truncated at a page", [&](const QString& p) { writeFile(p, goodBytes.left(goodBytes.size() - 4096)); },
+        {"truncated at a page", [&](const QString& p) { writeFile(p, goodBytes.left(goodBytes.size() - page)); },
          QStringLiteral("截断")},
-        {"truncated inside a page", [&](const QString& p) { writeFile(p, goodBytes.left(goodBytes.size() / 2 + 100)); },
+        {"truncated inside a page", [&](const QString& p) { writeFile(p, goodBytes.left(page + 100)); },
          QStringLiteral("截断")},
         {"garbled header",
          [&](const QString& p) { writeFile(p, goodBytes.left(16) + QByteArray(8, '\x7f') + goodBytes.mid(24)); },
          QStringLiteral("文件头已损坏")},
         {"garbled pages",
-         [&](const QString& p) { writeFile(p, goodBytes.left(4096) + randomBytes(goodBytes.size() - 4096)); },
+         [&](const QString& p) { writeFile(p, goodBytes.left(page) + randomBytes(goodBytes.size() - page)); },
          QStringLiteral("损坏")},
         {"folder", [](const QString& p) { QDir().mkpath(p); }, QStringLiteral("文件夹")},
     };
