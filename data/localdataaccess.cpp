@@ -10,21 +10,6 @@
 
 namespace {
 
-bool isNumber(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Byte:
-    case FieldKind::Short:
-    case FieldKind::Int:
-    case FieldKind::Int64:
-    case FieldKind::Float:
-    case FieldKind::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The stored value widened to a double; a byte reads unsigned, a short with its sign.
 double widen(FieldKind kind, const FieldValue::Data& data)
 {
@@ -134,7 +119,7 @@ bool LocalDataAccess::probeName(const QString&) { return false; }
 double LocalDataAccess::readNumber(const QString& field)
 {
     const FieldKind kind = m_database->fieldKind(field);
-    if (!isNumber(kind))
+    if (!isNumberKind(kind))
         return 0;
     return widen(kind, m_database->read(field).data());
 }

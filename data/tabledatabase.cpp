@@ -277,6 +277,26 @@ struct TableDatabase::Impl {
         f = field(t, name);
         return f >= 0;
     }
+    // The largest (or smallest) value over every record; 0 when there is none.
+    template <typename Better>
+    double extreme(const RecordValue& value, Better better)
+    {
+        if (!value) {
+            fail(QStringLiteral("没有给出计算数值的子程序"));
+            return 0;
+        }
+        double best = 0;
+        bool any = false;
+        if (!eachRecord([&](qint64) {
+                const double v = value();
+                if (!any || better(v, best))
+                    best = v;
+                any = true;
+            }))
+            return 0;
+        succeed();
+        return best;
+    }
     bool kindMismatch(const Table* t, int f, const QString& wanted)
     {
         const tdb::Field& fd = t->field(f);
@@ -1034,38 +1054,10 @@ double TableDatabase::sum(const RecordValue& value)
 
 double TableDatabase::maximum(const RecordValue& value)
 {
-    if (!value) {
-        d->fail(QStringLiteral("没有给出计算数值的子程序"));
-        return 0;
-    }
-    double best = 0;
-    bool any = false;
-    if (!d->eachRecord([&](qint64) {
-            const double v = value();
-            if (!any || v > best)
-                best = v;
-            any = true;
-        }))
-        return 0;
-    d->succeed();
-    return best;
+    return d->extreme(value, [](double v, double best) { return v > best; });
 }
 
 double TableDatabase::minimum(const RecordValue& value)
 {
-    if (!value) {
-        d->fail(QStringLiteral("没有给出计算数值的子程序"));
-        return 0;
-    }
-    double best = 0;
-    bool any = false;
-    if (!d->eachRecord([&](qint64) {
-            const double v = value();
-            if (!any || v < best)
-                best = v;
-            any = true;
-        }))
-        return 0;
-    d->succeed();
-    return best;
+    return d->extreme(value, [](double v, double best) { return v < best; });
 }
