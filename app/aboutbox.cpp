@@ -1,61 +1,46 @@
 #include "app/aboutbox.h"
 
-#include <QDialogButtonBox>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
-#include <QVBoxLayout>
 
-AboutBox::AboutBox(const QString& applicationName, QWidget* parent)
-    : QDialog(parent)
+AboutBox::AboutBox(const QString& applicationName)
 {
     setWindowTitle(QStringLiteral("关于 ") + applicationName);
+    setDesignSize(380, 150);
 
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("iconLabel"));
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    m_icon = create<QLabel>(QStringLiteral("iconLabel"), 20, 16, 40, 40);
     m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
-    m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_icon->setAlignment(Qt::AlignCenter);
 
-    m_name = new QLabel(applicationName, this);
-    m_name->setObjectName(QStringLiteral("nameLabel"));
+    m_name = create<QLabel>(QStringLiteral("nameLabel"), 76, 16, 280, 40);
     m_name->setTextFormat(Qt::PlainText);
+    m_name->setText(applicationName);
     QFont nameFont = m_name->font();
     nameFont.setPointSize(nameFont.pointSize() + 3);
     nameFont.setBold(true);
     m_name->setFont(nameFont);
     m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* line = new QFrame(this);
+    auto* line = create<QFrame>(QStringLiteral("line"), 12, 70, 348, 2);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_ok = create<QPushButton>(QStringLiteral("okButton"), 272, 82, 88, 26);
     m_ok->setText(QStringLiteral("确定"));
-    m_ok->setIcon(QIcon());
     m_ok->setDefault(true);
-    m_ok->setMinimumWidth(80);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &AboutBox::destroyWindow);
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(16);
-    top->addWidget(m_icon);
-    top->addWidget(m_name, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 16, 12);
-    layout->setSpacing(12);
-    layout->addLayout(top);
-    layout->addStretch(1);
-    layout->addWidget(line);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(360);
+    // As in a system About box, Esc and Enter close it too.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return),
+                                    QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &AboutBox::destroyWindow);
+    }
 }
 
 QString AboutBox::applicationName() const
@@ -63,7 +48,12 @@ QString AboutBox::applicationName() const
     return m_name->text();
 }
 
-std::unique_ptr<AboutBox> makeAboutBox()
+void AboutBox::onFirstActivated()
 {
-    return std::make_unique<AboutBox>(QStringLiteral("通用工资管理"));
+    m_ok->setFocus();
+}
+
+void showAboutBox()
+{
+    ui::loadModal<AboutBox>(QStringLiteral("通用工资管理"));
 }

@@ -1,26 +1,29 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "ui/window.h"
 
-#include <memory>
+#include <QString>
 
 class QLabel;
 class QPushButton;
 
 // The program's About box, built like a system About box: the title
 // "关于 <name>", the default information icon, the application name and
-// nothing further, and one 确定 button that closes it. It has no owner
-// window; whoever shows it shows it modally.
-class AboutBox : public QDialog {
+// nothing further, and one 确定 button that closes it (so do Esc and Enter).
+// It has no owner window and is always loaded modally (showAboutBox).
+class AboutBox : public ui::Window {
     Q_OBJECT
+
 public:
-    explicit AboutBox(const QString& applicationName, QWidget* parent = nullptr);
+    explicit AboutBox(const QString& applicationName);
 
     QString applicationName() const;
     QLabel* iconLabel() const { return m_icon; }
     QLabel* nameLabel() const { return m_name; }
     QPushButton* okButton() const { return m_ok; }
+
+protected:
+    void onFirstActivated() override;
 
 private:
     QLabel* m_icon = nullptr;
@@ -28,5 +31,5 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-// The About box of this program, for "通用工资管理".
-std::unique_ptr<AboutBox> makeAboutBox();
+// Loads the About box of this program, for "通用工资管理", modally.
+void showAboutBox();

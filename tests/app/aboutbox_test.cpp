@@ -1,41 +1,51 @@
 #include "app/aboutbox.h"
 
-#include <gtest/gtest.h>
+#include "tests/ui/uitest.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-TEST(AboutBox, ShowsTheApplicationNameAndNothingElse)
+using AboutBoxTest = UiTest;
+
+TEST_F(AboutBoxTest, ShowsTheApplicationNameAndNothingElse)
 {
-    const std::unique_ptr<AboutBox> box = makeAboutBox();
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("关于 通用工资管理"));
-    EXPECT_EQ(box->applicationName(), QStringLiteral("通用工资管理"));
-    EXPECT_EQ(box->parentWidget(), nullptr);
+    bool shown = false;
+    session.onModal<AboutBox>([&](AboutBox& box) {
+        shown = true;
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("关于 通用工资管理"));
+        EXPECT_EQ(box.applicationName(), QStringLiteral("通用工资管理"));
+        EXPECT_EQ(box.parentWidget(), nullptr);
 
-    QStringList texts;
-    for (const QLabel* label : box->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty())
-            texts.append(label->text());
-    }
-    EXPECT_EQ(texts, QStringList{QStringLiteral("通用工资管理")});
-    EXPECT_FALSE(box->iconLabel()->pixmap().isNull());
+        QStringList texts;
+        for (const QLabel* label : box.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        }
+        EXPECT_EQ(texts, QStringList{QStringLiteral("通用工资管理")});
+        EXPECT_FALSE(box.iconLabel()->pixmap().isNull());
 
-    const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
-    ASSERT_EQ(buttons.size(), 1);
-    EXPECT_EQ(buttons.first(), box->okButton());
-    EXPECT_EQ(box->okButton()->text(), QStringLiteral("确定"));
+        const QList<QPushButton*> buttons = box.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons.first(), box.okButton());
+        EXPECT_EQ(box.okButton()->text(), QStringLiteral("确定"));
+        box.okButton()->click();
+    });
+    showAboutBox();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(session.modalLoads(), QStringList{QStringLiteral("AboutBox")});
 }
 
-TEST(AboutBox, OkClosesIt)
+TEST_F(AboutBoxTest, OkClosesIt)
 {
-    const std::unique_ptr<AboutBox> box = makeAboutBox();
-    box->show();
-    ASSERT_TRUE(box->isVisible());
-    box->okButton()->click();
-    EXPECT_FALSE(box->isVisible());
-    EXPECT_EQ(box->result(), int(QDialog::Accepted));
+    session.onModal<AboutBox>([](AboutBox& box) {
+        ASSERT_TRUE(box.isVisible());
+        box.okButton()->click();
+        EXPECT_TRUE(box.isDestroyed());
+    });
+    showAboutBox();
+    EXPECT_FALSE(ui::isLoaded<AboutBox>());
 }
 
 } // namespace
