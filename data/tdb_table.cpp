@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -163,90 +162,19 @@ Storage storageOf(FieldKind kind)
 
 // --- TextColumn --------------------------------------------------------------
 
-void TextColumn::reserve(std::size_t rows)
-{
-    m_start.reserve(rows);
-    m_length.reserve(rows);
-}
-
-void TextColumn::append(QStringView text)
-{
-    m_start.push_back(m_pool.size());
-    m_length.push_back(quint32(text.size()));
-    m_pool.insert(m_pool.end(), text.utf16(), text.utf16() + text.size());
-}
-
 void TextColumn::appendUtf8(const char* data, qsizetype bytes)
 {
-    const std::size_t start = m_pool.size();
-    // UTF-16 never needs more code units than the UTF-8 text has bytes.
-    m_pool.resize(start + std::size_t(bytes));
-    char16_t* out = m_pool.data() + start;
-    qsizetype i = 0;
-    while (i < bytes && static_cast<unsigned char>(data[i]) < 0x80) {
-        out[i] = char16_t(data[i]);
-        ++i;
-    }
-    qsizetype written = i;
-    if (i < bytes) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + i), QByteArrayView(data + i, bytes - i));
-        written = reinterpret_cast<char16_t*>(end) - out;
-    }
-    m_pool.resize(start + std::size_t(written));
-    m_start.push_back(start);
-    m_length.push_back(quint32(written));
-}
-
-void TextColumn::set(std::size_t row, QStringView text)
-{
-    const quint32 old = m_length[row];
-    const std::size_t size = std::size_t(text.size());
-    if (size <= old) {
-        std::copy(text.utf16(), text.utf16() + size, m_pool.begin() + std::ptrdiff_t(m_start[row]));
-        m_dead += old - size;
-    } else {
-        m_start[row] = m_pool.size();
-        m_pool.insert(m_pool.end(), text.utf16(), text.utf16() + size);
-        m_dead += old;
-    }
-    m_length[row] = quint32(size);
-    rebuildIfWasteful();
+    m_texts.push_back(bytes == 0 ? QString() : QString::fromUtf8(data, bytes));
 }
 
 void TextColumn::keepRows(const std::vector<quint8>& keep)
 {
-    for (std::size_t i = 0; i < keep.size(); ++i) {
-        if (!keep[i])
-            m_dead += m_length[i];
-    }
-    keepEntries(m_start, keep);
-    keepEntries(m_length, keep);
-    rebuildIfWasteful();
+    keepEntries(m_texts, keep);
 }
 
 void TextColumn::clear()
 {
-    release(m_pool);
-    release(m_start);
-    release(m_length);
-    m_dead = 0;
-}
-
-void TextColumn::rebuildIfWasteful()
-{
-    if (m_dead < 65536 || m_dead * 2 < m_pool.size())
-        return;
-    std::vector<char16_t> pool;
-    pool.reserve(m_pool.size() - m_dead);
-    for (std::size_t i = 0; i < m_start.size(); ++i) {
-        const std::size_t start = pool.size();
-        pool.insert(pool.end(), m_pool.begin() + std::ptrdiff_t(m_start[i]),
-                    m_pool.begin() + std::ptrdiff_t(m_start[i] + m_length[i]));
-        m_start[i] = start;
-    }
-    m_pool.swap(pool);
-    m_dead = 0;
+    release(m_texts);
 }
 
 // --- Opening and loading --------------------------------------------------------
@@ -556,8 +484,12 @@ int Table::indexOf(const QString& name)
 {
     // Callers pass the same few names over and over: most lookups end in
     // this small cache after comparing a few characters, without hashing.
+    const qsizetype size = name.size();
+    const QChar* data = name.constData();
     for (const CachedName& cached : m_nameCache) {
-        if (cached.valid && cached.name == name)
+        // Field names are short: an inline compare beats the library's.
+        if (cached.valid && cached.name.size() == size
+            && std::memcmp(cached.name.constData(), data, std::size_t(size) * sizeof(QChar)) == 0)
             return cached.index;
     }
     const auto it = m_byName.constFind(name);

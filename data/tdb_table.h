@@ -19,34 +19,24 @@ namespace tdb {
 enum class Storage { Integer, Real, Boolean, Text, Blob };
 Storage storageOf(FieldKind kind);
 
-// The texts of one column in one UTF-16 buffer, a start and a length per
-// cell: no allocation per cell, and a read is one copy into a QString.
-// A longer new text goes to the end of the buffer; the buffer is rebuilt
-// once more than half of it is dead.
+// The texts of one column, one QString per cell: a read shares the stored
+// text instead of copying it, which keeps scans at memory speed.
 class TextColumn {
 public:
-    std::size_t size() const { return m_length.size(); }
-    QStringView view(std::size_t row) const
-    {
-        return QStringView(m_pool.data() + m_start[row], qsizetype(m_length[row]));
-    }
-    QString at(std::size_t row) const { return view(row).toString(); }
-    void reserve(std::size_t rows);
-    void append(QStringView text);
-    // Decodes UTF-8 straight into the buffer.
+    std::size_t size() const { return m_texts.size(); }
+    QStringView view(std::size_t row) const { return m_texts[row]; }
+    // Shares the stored text: a read costs no allocation.
+    const QString& at(std::size_t row) const { return m_texts[row]; }
+    void reserve(std::size_t rows) { m_texts.reserve(rows); }
+    void append(QStringView text) { m_texts.push_back(text.toString()); }
     void appendUtf8(const char* data, qsizetype bytes);
-    void set(std::size_t row, QStringView text);
+    void set(std::size_t row, QStringView text) { m_texts[row] = text.toString(); }
     // Keeps the rows whose keep flag is set, in order.
     void keepRows(const std::vector<quint8>& keep);
     void clear();
 
 private:
-    void rebuildIfWasteful();
-
-    std::vector<char16_t> m_pool;
-    std::vector<quint64> m_start;
-    std::vector<quint32> m_length;
-    std::size_t m_dead = 0;
+    std::vector<QString> m_texts;
 };
 
 // One field's values for every record, in record order.
