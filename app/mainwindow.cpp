@@ -41,13 +41,13 @@ struct MenuItem {
     const char16_t* caption;
     std::optional<Command> command;
 };
-struct MenuSpec {
+struct BarMenu {
     const char16_t* caption;
     std::initializer_list<MenuItem> items;
 };
 constexpr MenuItem kSeparator = {nullptr, std::nullopt};
 
-const MenuSpec kMenus[] = {
+const BarMenu kMenus[] = {
     {u"人事管理",
      {{u"人员档案管理", Command::PersonnelFile},
       {u"自动更新(年龄与工龄)", Command::AutoUpdate},
@@ -190,12 +190,12 @@ MainWindow::MainWindow(Services services)
 void MainWindow::buildMenuBar()
 {
     QMenuBar* bar = menuBar();
-    for (const MenuSpec& spec : kMenus) {
-        QMenu* menu = bar->addMenu(text(spec.caption));
-        menu->setObjectName(text(spec.caption));
+    for (const BarMenu& barMenu : kMenus) {
+        QMenu* menu = bar->addMenu(text(barMenu.caption));
+        menu->setObjectName(text(barMenu.caption));
         m_menus.append(menu);
         QAction* previous = nullptr;
-        for (const MenuItem& item : spec.items) {
+        for (const MenuItem& item : barMenu.items) {
             if (!item.command) {
                 QAction* separator = menu->addSeparator();
                 // The line after 信息设置 goes with it in the 管 理 员 drop-down.
