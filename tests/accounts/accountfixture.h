@@ -1,0 +1,100 @@
+#pragma once
+
+// The fixture of the account window tests: an accounts table in the data
+// folder of a run directory, a private table database the windows work on,
+// and the program's global state fresh for every test.
+
+#include "accounts/accounttable.h"
+#include "app/globals.h"
+#include "data/credentials.h"
+#include "data/deliveredtables.h"
+#include "tests/ui/uitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+struct AccountRow {
+    QString name = {};
+    QString password = {};  // clear; stored hashed
+    QString question = {};
+    QString answer = {};    // clear; stored hashed, an empty answer stays empty
+    double level = 5;
+    double loginCount = 0;
+    DateTime registeredAt = 45000.25;
+    DateTime lastLogin = 45100.5;
+};
+
+class AccountTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        initGlobals();
+        gRunDirectory = runDirectory();
+        QDir(dataFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        QFile ini(gRunDirectory + QStringLiteral("velmora.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[General]\ninitialAccountName=Velmora\ninitialAccountPassword=888888\n");
+    }
+
+    void TearDown() override
+    {
+        db.closeAll();
+        TableDatabase::instance().closeAll();
+        releaseGlobals();
+    }
+
+    // One folder for the whole test program: the login window loads the
+    // skin kit from it, and a library is best loaded from one path only.
+    static QString runDirectory()
+    {
+        static QTemporaryDir dir;
+        return dir.path() + QLatin1Char('/');
+    }
+    static QString dataFolder() { return gRunDirectory + QStringLiteral("数据库"); }
+
+    static std::vector<FieldDescription> accountFields()
+    {
+        return deliveredTableLayouts().front().fields;
+    }
+
+    // Writes the accounts table with the rows and closes it.
+    void makeAccounts(const std::vector<AccountRow>& rows, std::vector<FieldDescription> fields = accountFields())
+    {
+        const QString path = accountTablePath();
+        ASSERT_TRUE(db.create(path, fields)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.open(path));
+        for (const AccountRow& row : rows) {
+            ASSERT_TRUE(db.append({FieldValue::text(row.name), FieldValue::text(hashSecret(row.password)),
+                                   FieldValue::text(row.question),
+                                   FieldValue::text(row.answer.isEmpty() ? QString() : hashSecret(row.answer)),
+                                   FieldValue::dateTime(row.registeredAt), FieldValue::number(row.level),
+                                   FieldValue::number(row.loginCount), FieldValue::dateTime(row.lastLogin)}))
+                << db.lastError().toStdString();
+        }
+        ASSERT_TRUE(db.close(path));
+    }
+
+    // Opens the accounts table (after the windows have closed it) on the
+    // named account's record; false when there is none.
+    bool openAccount(const QString& name)
+    {
+        return db.open(accountTablePath()) && findAccount(db, name);
+    }
+    QStringList accountNames()
+    {
+        QStringList names;
+        if (db.open(accountTablePath())) {
+            for (bool on = db.first(); on && !db.isAfterLast(); on = db.skip())
+                names.append(db.readText(kAccountUserField));
+            db.close(accountTablePath());
+        }
+        return names;
+    }
+    void closeAccounts() { db.close(accountTablePath()); }
+
+    TableDatabase db;
+};

@@ -1,0 +1,271 @@
+#include "accounts/changepasswordwindow.h"
+#include "accounts/retrievepasswordwindow.h"
+
+#include "accountfixture.h"
+#include "ui/controls.h"
+#include "ui/editbox.h"
+
+#include <QGroupBox>
+
+namespace {
+
+class RetrievePasswordTest : public AccountTest {
+protected:
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        makeAccounts({{.name = QStringLiteral("Velmora"), .password = QStringLiteral("888888"), .level = 1},
+                      {.name = QStringLiteral("张三"), .password = QStringLiteral("zs"),
+                       .question = QStringLiteral("我的生日"), .answer = QStringLiteral("0101")},
+                      {.name = QStringLiteral("无答案"), .password = QStringLiteral("wd"),
+                       .question = QStringLiteral("问题")},
+                      {.name = QStringLiteral("无问题"), .password = QStringLiteral("ww"), .answer = QStringLiteral("答")}});
+    }
+
+    void retrieve(std::function<void(RetrievePasswordWindow&)> script)
+    {
+        session.onModal<RetrievePasswordWindow>(std::move(script));
+        ui::loadModal<RetrievePasswordWindow>(db);
+    }
+
+    // 确定 on the name, then 取密码 on the answer.
+    static void answer(RetrievePasswordWindow& w, const QString& name, const QString& answerText)
+    {
+        w.用户名编辑框->setText(name);
+        w.确定按钮->click();
+        w.答案编辑框->setText(answerText);
+        w.取密码按钮->click();
+    }
+
+    bool passwordIs(const QString& name, const QString& password)
+    {
+        const bool matches = openAccount(name) && verifySecret(db.readText(kAccountPasswordField), password);
+        closeAccounts();
+        return matches;
+    }
+
+    void expectWrongAnswer() { session.expectMessage(QStringLiteral("答案错误。")); }
+};
+
+TEST_F(RetrievePasswordTest, GrowsStageByStageAndHandsOutANewPassword)
+{
+    retrieve([](RetrievePasswordWindow& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("找回密码"));
+        EXPECT_EQ(w.clientHeight(), 50);
+        EXPECT_EQ(w.outerSize().width(), 348);
+
+        w.用户名编辑框->setText(QStringLiteral("张三"));
+        w.确定按钮->click();
+        EXPECT_EQ(w.clientHeight(), 205);
+        EXPECT_EQ(w.outerSize().width(), 336);
+        EXPECT_EQ(w.编辑框1->text(), QStringLiteral("我的生日"));
+        EXPECT_TRUE(w.编辑框1->isReadOnly());
+        EXPECT_FALSE(w.确定按钮->isEnabled());
+
+        w.答案编辑框->setText(QStringLiteral("0101"));
+        w.取密码按钮->click();
+        EXPECT_EQ(w.clientHeight(), 293);
+        EXPECT_EQ(w.outerSize().width(), 336);
+        EXPECT_EQ(w.分组框2->title(), QStringLiteral("您的密码，请牢记"));
+        EXPECT_FALSE(w.密码编辑框->isPasswordMode());
+        EXPECT_TRUE(w.密码编辑框->isReadOnly());
+        EXPECT_EQ(w.密码编辑框->text(), gRetrievedPassword);
+        w.destroyWindow();
+    });
+    const QString handedOut = gRetrievedPassword;
+    EXPECT_GE(handedOut.size(), 10);
+    for (QChar c : handedOut)
+        EXPECT_FALSE(QStringLiteral("0O1lI").contains(c));
+    EXPECT_TRUE(passwordIs(QStringLiteral("张三"), handedOut));
+    EXPECT_FALSE(passwordIs(QStringLiteral("张三"), QStringLiteral("zs")));
+    EXPECT_TRUE(passwordIs(QStringLiteral("Velmora"), QStringLiteral("888888")));
+    EXPECT_FALSE(db.isOpen(accountTablePath()));
+    EXPECT_FALSE(session.programEnded());
+}
+
+TEST_F(RetrievePasswordTest, AnUnknownNameStaysAtTheNameStage)
+{
+    gRetrievedPassword = QStringLiteral("earlier");
+    session.expectMessage(QStringLiteral("用户名错误。"));
+    session.expectMessage(QStringLiteral("用户名错误。"));
+    retrieve([](RetrievePasswordWindow& w) {
+        for (const QString& name : {QStringLiteral("张三 "), QStringLiteral("velmora")}) {
+            w.用户名编辑框->setText(name);
+            w.确定按钮->click();
+            EXPECT_EQ(w.clientHeight(), 50);
+            EXPECT_EQ(w.outerSize().width(), 348);
+            EXPECT_TRUE(w.确定按钮->isEnabled());
+        }
+        w.destroyWindow();
+    });
+    EXPECT_EQ(session.messages().first().icon, ui::MessageIcon::Stop);
+    EXPECT_EQ(gRetrievedPassword, QString());
+}
+
+TEST_F(RetrievePasswordTest, OnlyTheStoredAnswerGivesAPassword)
+{
+    const struct {
+        QString name;
+        QString question;
+        QStringList wrongAnswers;  // each answered "答案错误。", then
+        QString rightAnswer;       // empty: the account can never retrieve
+    } cases[] = {
+        {QStringLiteral("张三"), QStringLiteral("我的生日"), {QString(), QStringLiteral("0101 "), QStringLiteral("101"), QStringLiteral("0101\n")},
+         QStringLiteral("0101")},
+        {QStringLiteral("无答案"), QStringLiteral("问题"), {QString(), QStringLiteral("问题"), QStringLiteral(" ")}, {}},
+        {QStringLiteral("无问题"), QString(), {QStringLiteral("答 ")}, QStringLiteral("答")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        gRetrievedPassword.clear();
+        for (int i = 0; i < c.wrongAnswers.size(); ++i)
+            expectWrongAnswer();
+        retrieve([&c](RetrievePasswordWindow& w) {
+            w.用户名编辑框->setText(c.name);
+            w.确定按钮->click();
+            EXPECT_EQ(w.编辑框1->text(), c.question);
+            for (const QString& wrong : c.wrongAnswers) {
+                w.答案编辑框->setText(wrong);
+                w.取密码按钮->click();
+                EXPECT_EQ(w.clientHeight(), 205);
+            }
+            if (!c.rightAnswer.isEmpty()) {
+                w.答案编辑框->setText(c.rightAnswer);
+                w.取密码按钮->click();
+                EXPECT_EQ(w.clientHeight(), 293);
+            }
+            w.destroyWindow();
+        });
+        EXPECT_EQ(gRetrievedPassword.isEmpty(), c.rightAnswer.isEmpty());
+        if (!c.rightAnswer.isEmpty()) {
+            EXPECT_TRUE(passwordIs(c.name, gRetrievedPassword));
+        }
+    }
+    EXPECT_EQ(session.messages().first().icon, ui::MessageIcon::Stop);
+}
+
+TEST_F(RetrievePasswordTest, TheNameBoxChangesNothingAfterConfirm)
+{
+    retrieve([](RetrievePasswordWindow& w) {
+        w.用户名编辑框->setText(QStringLiteral("张三"));
+        w.确定按钮->click();
+        w.用户名编辑框->setText(QStringLiteral("无问题"));
+        w.答案编辑框->setText(QStringLiteral("0101"));
+        w.取密码按钮->click();
+        EXPECT_EQ(w.编辑框1->text(), QStringLiteral("我的生日"));
+        w.destroyWindow();
+    });
+    EXPECT_TRUE(passwordIs(QStringLiteral("张三"), gRetrievedPassword));
+    EXPECT_TRUE(passwordIs(QStringLiteral("无问题"), QStringLiteral("ww")));
+}
+
+TEST_F(AccountTest, OpenRetrievePasswordWindowGivesTheNewPassword)
+{
+    makeAccounts({{.name = QStringLiteral("Velmora"), .password = QStringLiteral("888888"),
+                   .question = QStringLiteral("?"), .answer = QStringLiteral("!"), .level = 1}});
+    session.onModal<RetrievePasswordWindow>([](RetrievePasswordWindow& w) {
+        w.用户名编辑框->setText(QStringLiteral("Velmora"));
+        w.确定按钮->click();
+        w.答案编辑框->setText(QStringLiteral("!"));
+        w.取密码按钮->click();
+        w.destroyWindow();
+    });
+    const QString password = openRetrievePasswordWindow();
+    EXPECT_FALSE(password.isEmpty());
+    EXPECT_EQ(password, gRetrievedPassword);
+    ASSERT_TRUE(openAccount(QStringLiteral("Velmora")));
+    EXPECT_TRUE(verifySecret(db.readText(kAccountPasswordField), password));
+}
+
+struct OpeningCase {
+    const char* what;
+    bool makeTable;
+    std::vector<AccountRow> rows;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class RetrieveOpeningTest : public AccountTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(RetrieveOpeningTest, EndsTheProgramOnTheFirstActivation)
+{
+    if (GetParam().makeTable)
+        makeAccounts(GetParam().rows);
+    else
+        session.expectMessage(QStringLiteral("打开数据库失败。"));
+    ui::loadModal<RetrievePasswordWindow>(db);
+    EXPECT_TRUE(session.programEnded());
+    EXPECT_EQ(session.modalLoads(), QStringList());
+    if (!GetParam().makeTable) {
+        EXPECT_EQ(session.messages().first().icon, ui::MessageIcon::Information);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, RetrieveOpeningTest,
+                         ::testing::Values(OpeningCase{"NoTableFile", false, {}}, OpeningCase{"NoRecord", true, {}},
+                                           OpeningCase{"NoLevel1", true, {{.name = QStringLiteral("a"), .level = 3}}}),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.what); });
+
+// Every secret typed into the account windows, and the password handed out,
+// must be absent from the table file and its write-ahead log.
+TEST_F(AccountTest, NoSecretReachesTheTableFileInTheClear)
+{
+    makeAccounts({{.name = QStringLiteral("Velmora"), .password = QStringLiteral("Init-Pass-888"), .level = 1}});
+    const QStringList secrets{QStringLiteral("Init-Pass-888"), QStringLiteral("Added-Secret-1"),
+                              QStringLiteral("答案甲乙丙丁"), QStringLiteral("Changed-Secret-2"),
+                              QStringLiteral("新答案戊己庚")};
+    auto openAs = [this](const QString& name, std::function<void(ChangePasswordWindow&)> script) {
+        ASSERT_TRUE(openAccount(name));
+        gEditAccountName = name;
+        gEditAccountPassword = db.readText(kAccountPasswordField);
+        gEditAccountLevel = truncatedNumber(db.readNumber(kAccountLevelField));
+        closeAccounts();
+        session.onModal<ChangePasswordWindow>(std::move(script));
+        ui::loadModal<ChangePasswordWindow>(db);
+    };
+    openAs(QStringLiteral("Velmora"), [&secrets](ChangePasswordWindow& w) {
+        w.新用户名编辑框->setText(QStringLiteral("operator"));
+        w.新密码编辑框->setText(secrets[1]);
+        w.密码问题编辑框->setText(QStringLiteral("问"));
+        w.密码答案编辑框->setText(secrets[2]);
+        w.添加按钮->click();
+        w.取消按钮->click();
+    });
+    openAs(QStringLiteral("operator"), [&secrets](ChangePasswordWindow& w) {
+        w.新密码编辑框->setText(secrets[3]);
+        w.密码答案编辑框->setText(secrets[4]);
+        w.修改按钮->click();
+    });
+    session.onModal<RetrievePasswordWindow>([&secrets](RetrievePasswordWindow& w) {
+        w.用户名编辑框->setText(QStringLiteral("operator"));
+        w.确定按钮->click();
+        w.答案编辑框->setText(secrets[4]);
+        w.取密码按钮->click();
+        w.destroyWindow();
+    });
+    ui::loadModal<RetrievePasswordWindow>(db);
+    ASSERT_FALSE(gRetrievedPassword.isEmpty());
+
+    ASSERT_TRUE(db.open(accountTablePath()));
+    ASSERT_TRUE(db.commit());
+    QByteArray bytes;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(accountTablePath() + suffix);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll();
+    }
+    ASSERT_FALSE(bytes.isEmpty());
+    // The names are there in the clear; the check would see a secret as well.
+    ASSERT_TRUE(bytes.contains(QStringLiteral("operator").toUtf8()));
+    for (const QString& secret : secrets + QStringList{gRetrievedPassword}) {
+        SCOPED_TRACE(secret.toStdString());
+        EXPECT_FALSE(bytes.contains(secret.toUtf8()));
+        const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
+        EXPECT_FALSE(bytes.contains(utf16));
+    }
+}
+
+}  // namespace
