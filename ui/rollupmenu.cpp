@@ -15,15 +15,11 @@ int RollUpMenu::addGroup(const QString& caption)
     auto* list = new QListWidget(this);
     const int group = int(m_groups.size());
     list->setObjectName(QStringLiteral("group%1").arg(group));
-    list->setViewMode(QListView::IconMode);
-    // Items as wide as the list wrap to one per row.
-    list->setFlow(QListView::LeftToRight);
-    list->setWrapping(true);
+    // One item per row, the icon beside its caption: a group's items fit its drawer.
+    list->setViewMode(QListView::ListMode);
     list->setMovement(QListView::Static);
-    list->setResizeMode(QListView::Adjust);
-    list->setIconSize(QSize(32, 32));
-    list->setSpacing(6);
-    list->setWordWrap(true);
+    list->setIconSize(QSize(24, 24));
+    list->setSpacing(1);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->viewport()->installEventFilter(this);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,11 +38,11 @@ int RollUpMenu::addGroup(const QString& caption)
 
 namespace {
 
-// Each item as wide as its group's list: icon and caption centred, the caption never cut short.
+// Each item as wide as its group's list and one icon high.
 void fitItems(QListWidget* list)
 {
     const QSize cell(qMax(40, list->viewport()->width() - 2 * list->spacing()),
-                     list->iconSize().height() + 2 * list->fontMetrics().height() + 8);
+                     qMax(list->iconSize().height(), list->fontMetrics().height()) + 8);
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setSizeHint(cell);
 }
@@ -70,7 +66,7 @@ int RollUpMenu::addItem(int group, const QString& caption, const QIcon& icon)
     if (!list)
         return -1;
     auto* item = new QListWidgetItem(icon, caption, list);
-    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     fitItems(list);
     return list->count() - 1;
 }
