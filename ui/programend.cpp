@@ -66,13 +66,7 @@ void endProgram()
         return;
     gEnding = true;
 
-    QList<QPointer<Window>> windows;
-    for (Window* window : loadedWindows())
-        windows.append(window);
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if (*it)
-            destroyWindow(*it);
-    }
+    destroyLoadedWindows();
     commitNow();
     if (gEndRoutine && !gEndRoutineRan) {
         gEndRoutineRan = true;

@@ -220,13 +220,7 @@ TestSession::~TestSession()
     if (!m_hooks->verified)
         verifyAllUsed();
     // The windows still loaded go as they would at the end of the program.
-    QList<QPointer<Window>> windows;
-    for (Window* window : loadedWindows())
-        windows.append(window);
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if (*it)
-            destroyWindow(*it);
-    }
+    destroyLoadedWindows();
     flushDeletes();
     detail::setTestHooks(nullptr);
     setCommitRoutine(m_hooks->previousCommit);

@@ -251,6 +251,18 @@ QList<Window*> loadedWindows()
     return registry();
 }
 
+void destroyLoadedWindows()
+{
+    // A window's destruction may destroy others: hold them weakly.
+    QList<QPointer<Window>> windows;
+    for (Window* window : loadedWindows())
+        windows.append(window);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it)
+            destroyWindow(*it);
+    }
+}
+
 Window* loadedWindow(const QString& className)
 {
     for (Window* window : registry()) {

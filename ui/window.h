@@ -174,6 +174,8 @@ void destroyWindow(Window* window);
 // Loaded windows, oldest first (a window counts from its onCreated on, until
 // it is destroyed).
 QList<Window*> loadedWindows();
+// Destroys every loaded window, newest first, as the end of the program does.
+void destroyLoadedWindows();
 // By class name, e.g. "PersonalTemplateWindow".
 Window* loadedWindow(const QString& className);
 inline bool isLoaded(const QString& className) { return loadedWindow(className) != nullptr; }
