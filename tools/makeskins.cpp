@@ -484,7 +484,7 @@ QSplitter::handle {
 // While the aero effect is on: a soft light-to-tinted sheen over the windows
 // and their bars. Only backgrounds change, so text keeps its contrast.
 const char* const kAero = R"(@aero
-QMainWindow, QDialog {
+QMainWindow, QDialog, ui--Window {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 {aeroTop}, stop:0.4 {window}, stop:1 {aeroBottom});
 }
 QMenuBar {

@@ -79,6 +79,8 @@ Window::Window()
     : m_client(new QWidget(this))
 {
     m_client->setObjectName(QStringLiteral("client"));
+    // Lets a skin's style sheet paint the window's background.
+    setAttribute(Qt::WA_StyledBackground, true);
     m_client->installEventFilter(this);
     layoutFrame();
 }
