@@ -57,6 +57,16 @@ qint32 cutTotal(const QList<double>& values)
     return total;
 }
 
+// The values of the field over the matching records, ascending: maximum and
+// minimum are read off its ends.
+QList<double> sortedValues(LocalDataAccess& access, const QString& field, const QString& condition)
+{
+    QList<double> values;
+    access.collectValues(field, condition, values);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
 bool compareNumber(OperatorCode op, double d)
 {
     switch (op) {
@@ -291,12 +301,8 @@ double LocalDataAccess::maximumOf(const QString& field, const QString& condition
     TableDatabase& db = database();
     if (condition.isEmpty())
         return db.maximum([&db, &field] { return db.readNumber(field); });
-    QList<double> values;
-    collectValues(field, condition, values);
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.last();
+    const QList<double> values = sortedValues(*this, field, condition);
+    return values.isEmpty() ? 0 : values.last();
 }
 
 double LocalDataAccess::minimumOf(const QString& field, const QString& condition)
@@ -304,12 +310,8 @@ double LocalDataAccess::minimumOf(const QString& field, const QString& condition
     TableDatabase& db = database();
     if (condition.isEmpty())
         return db.minimum([&db, &field] { return db.readNumber(field); });
-    QList<double> values;
-    collectValues(field, condition, values);
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.first();
+    const QList<double> values = sortedValues(*this, field, condition);
+    return values.isEmpty() ? 0 : values.first();
 }
 
 bool LocalDataAccess::find(const QString& condition)
