@@ -1,6 +1,6 @@
 #include "accounts/accounttable.h"
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "accounts/changepasswordwindow.h"
 
 #include "accounts/accounttable.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "data/conversions.h"
 #include "data/credentials.h"
 #include "ui/combobox.h"

@@ -1,9 +1,9 @@
 #include "accounts/loginwindow.h"
 
 #include "accounts/accounttable.h"
-#include "app/globals.h"
-#include "app/settings.h"
-#include "app/skin.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "state/skin.h"
 #include "data/conversions.h"
 #include "data/credentials.h"
 #include "ui/combobox.h"

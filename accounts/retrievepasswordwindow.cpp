@@ -1,7 +1,7 @@
 #include "accounts/retrievepasswordwindow.h"
 
 #include "accounts/accounttable.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "data/credentials.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "app/mainwindow.h"
 #include "data/tabledatabase.h"
 #include "ui/programend.h"

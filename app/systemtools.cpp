@@ -1,6 +1,6 @@
 #include "app/systemtools.h"
 
-#include "app/settings.h"
+#include "state/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "data/tableopener.h"
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 #include <QString>
 
 #include <array>
 
-void openAllTables()
+void openAllTables(DataAccess& dataAccess, const QString& runDirectory)
 {
     struct Table {
         const char16_t* file;
@@ -22,10 +22,8 @@ void openAllTables()
         {u"数据库/部门信息.edb", u"部门信息"},
         {u"数据库/员工信息类别.edb", nullptr},
     }};
-    if (!gDataAccess)
-        return;
     for (const Table& table : tables) {
         const QString alias = table.alias ? QString::fromUtf16(table.alias) : QString();
-        gDataAccess->openTable(gRunDirectory + QString::fromUtf16(table.file), QString(), 0, alias);
+        dataAccess.openTable(runDirectory + QString::fromUtf16(table.file), QString(), 0, alias);
     }
 }

@@ -1,7 +1,7 @@
 // Lays out the data folder "数据库" of a program folder: creates every
 // delivered table file that is missing and never touches an existing one.
 // Usage: velmora-data <program folder>
-#include "app/settings.h"
+#include "state/settings.h"
 #include "data/deliveredtables.h"
 
 #include <QCoreApplication>

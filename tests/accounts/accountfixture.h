@@ -5,7 +5,7 @@
 // and the program's global state fresh for every test.
 
 #include "accounts/accounttable.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "data/credentials.h"
 #include "data/deliveredtables.h"
 #include "tests/ui/uitest.h"

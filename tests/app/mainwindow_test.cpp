@@ -1,7 +1,7 @@
 // The main window: creation and its order, the commands of the menu bar, the
 // roll-up menu and the toolbar, the drop-downs, re-login, layout and link.
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "app/mainwindow.h"
 #include "data/localdataaccess.h"
 #include "tests/ui/uitest.h"

@@ -1,4 +1,4 @@
-#include "app/skin.h"
+#include "state/skin.h"
 #include "resources/skinkit/skinkit.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The table opener: seven tables under their aliases, what is open stays as it is.
-#include "app/globals.h"
+#include "state/globals.h"
 #include "data/localdataaccess.h"
 #include "data/tableopener.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 // The program-wide state every window shares. initGlobals makes it,
-// releaseGlobals frees it once when the program ends. Globals that a Part
-// names without giving a start value start empty, 0, false or date-time 0.
+// releaseGlobals frees it once when the program ends. Globals without a
+// start value of their own start empty, 0, false or date-time 0.
 
 // A control named by its window and its own name (the formula keypad's buttons).
 struct ControlReference {
@@ -100,3 +100,6 @@ void releaseGlobals();
 int runStartRoutine();
 // gDataAccess := a copy of gDataAccessPrototype; the old object is destroyed.
 void replaceCurrentDataAccess();
+// The table opener (data/tableopener.h) over gDataAccess and the data folder
+// below gRunDirectory; does nothing while there is no current object.
+void openAllTables();

@@ -1,6 +1,6 @@
-#include "app/skin.h"
+#include "state/skin.h"
 
-#include "app/settings.h"
+#include "state/settings.h"
 #include "resources/skinkit/skinkit.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
-#include "app/globals.h"
+#include "state/globals.h"
 
 #include "data/localdataaccess.h"
+#include "data/tableopener.h"
 
 std::unique_ptr<DataAccess> gDataAccess;
 std::unique_ptr<DataAccess> gDataAccessPrototype;
@@ -150,4 +151,10 @@ void replaceCurrentDataAccess()
     if (gDataAccess)
         gDataAccess->destroy();
     gDataAccess = std::move(copy);
+}
+
+void openAllTables()
+{
+    if (gDataAccess)
+        openAllTables(*gDataAccess, gRunDirectory);
 }
