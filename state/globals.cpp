@@ -70,6 +70,8 @@ QString gRetrievedPassword;
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
 
+QString gEmployeeDepartmentCode;
+
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
@@ -102,6 +104,7 @@ void clearLists()
         list->clear();
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
+    gEmployeeDepartmentCode.clear();
 }
 
 }  // namespace
