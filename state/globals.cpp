@@ -66,6 +66,7 @@ qint32 gChosenAccountRecordNumber = 0;
 qint32 gChangePasswordResult = 0;
 
 QString gRetrievedPassword;
+QHash<qint64, qint32> gFailedAnswerCounts;
 
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
@@ -102,6 +103,7 @@ void clearLists()
         list->clear();
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
+    gFailedAnswerCounts.clear();
 }
 
 }  // namespace
