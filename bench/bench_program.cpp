@@ -1,0 +1,367 @@
+// Every operator action of the program on the data folder of a large
+// customer (the default workload: 5,000 employees over 300 departments,
+// 20 schemes of 15 items, 300,000 wage records), each timed from the
+// operator's press to the moment the program waits for the operator again
+// (the commit included), and the peak resident memory against the size of
+// the table files. The run ends with one table of every figure against its
+// goal.
+//
+// The program runs in this process as in its own: the main window over the
+// laid-out folder, the real login window answered with the initial account,
+// each window opened by its main-window command and closed by its script as
+// soon as it is shown.
+#include "bench/operatoractions.h"
+#include "bench/workload.h"
+
+#include "accounts/changepasswordwindow.h"
+#include "accounts/loginwindow.h"
+#include "accounts/retrievepasswordwindow.h"
+#include "app/aboutbox.h"
+#include "app/mainwindow.h"
+#include "data/credentials.h"
+#include "data/tabledatabase.h"
+#include "payroll/incometaxwindow.h"
+#include "state/globals.h"
+#include "ui/combobox.h"
+#include "ui/controls.h"
+#include "ui/editbox.h"
+#include "ui/testsession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString gFolder;
+QStringList gFailures;
+
+// One figure of the table: the mean seconds of one action against its goal.
+struct Figure {
+    QString action;
+    double seconds = 0;
+    double goal = 0;
+    QString note;
+};
+std::vector<Figure> gFigures;
+
+void record(const QString& action, double seconds, double goal, const QString& note = QString())
+{
+    for (Figure& f : gFigures)
+        if (f.action == action) {
+            f.seconds = seconds;
+            return;
+        }
+    gFigures.push_back({action, seconds, goal, note});
+}
+
+constexpr double kAction = 0.100;
+constexpr double kQuery = 0.200;
+constexpr double kBuild = 1.0;
+
+double seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void failed(const QString& message)
+{
+    if (!gFailures.contains(message))
+        gFailures.append(message);
+}
+
+void scriptLogin(ui::TestSession& session, const std::function<void()>& onShown,
+                 const std::function<void()>& onPressed)
+{
+    session.onModal<LoginWindow>([onShown, onPressed](LoginWindow& w) {
+        if (onShown)
+            onShown();
+        w.组合框1->setText(u("Velmora"));
+        w.编辑框1->setText(u("888888"));
+        if (onPressed)
+            onPressed();
+        w.登入按钮->click();
+    });
+}
+
+MainWindow* loadMainWindow()
+{
+    MainWindow::Services services;
+    services.programFolder = [] { return gFolder; };
+    services.openUrl = [](const QUrl&) {};
+    return ui::loadModeless<MainWindow>(services);
+}
+
+// The program after its login, shared by every action after the start-up.
+struct Program {
+    ui::TestSession session{&failed};
+    MainWindow* main = nullptr;
+    std::mt19937 rng{16};
+    Departments departments;
+    int employees = 0;
+    int months = 0;
+
+    Program()
+    {
+        initGlobals();
+        scriptLogin(session, {}, {});
+        main = loadMainWindow();
+        if (!main)
+            failed(u("the main window did not load"));
+        departments = readDepartments(*gDataAccess);
+        TableDatabase::instance().commit();
+    }
+    ~Program()
+    {
+        session.verifyAllUsed();
+        ui::destroyLoadedWindows();
+        TableDatabase::instance().closeAll();
+        releaseGlobals();
+    }
+};
+std::unique_ptr<Program> gProgram;
+
+Program& program()
+{
+    if (!gProgram)
+        gProgram = std::make_unique<Program>();
+    return *gProgram;
+}
+
+void waitForOperator()
+{
+    TableDatabase::instance().commit();
+}
+
+// --- Start-up -----------------------------------------------------------------
+
+void BM_StartAndLogin(benchmark::State& state)
+{
+    gProgram.reset();
+    double toLogin = 0;
+    double toMain = 0;
+    for (auto _ : state) {
+        QElapsedTimer start;
+        QElapsedTimer pressed;
+        double shownAt = 0;
+        {
+            ui::TestSession session(&failed);
+            start.start();
+            initGlobals();
+            scriptLogin(
+                session, [&] { shownAt = seconds(start); }, [&] { pressed.start(); });
+            MainWindow* main = loadMainWindow();
+            waitForOperator();
+            const double loggedIn = seconds(pressed);
+            const double total = seconds(start);
+            state.SetIterationTime(total);
+            toLogin += shownAt;
+            toMain += loggedIn;
+            if (!main)
+                failed(u("the main window did not load"));
+        }
+        TableDatabase::instance().closeAll();
+        releaseGlobals();
+    }
+    const double n = double(state.iterations());
+    record(u("程序启动到登入窗口"), toLogin / n, kAction);
+    record(u("登入到主窗口"), toMain / n, kAction);
+
+    // The part of the login that is the password check by design.
+    const QString stored = hashSecret(u("888888"));
+    QElapsedTimer timer;
+    timer.start();
+    verifySecret(stored, u("888888"));
+    record(u("  其中口令校验（Argon2id）"), seconds(timer), 0);
+}
+
+// --- Windows opened from the main window ---------------------------------------
+
+// A modal window: from the command to the window shown and waiting.
+template <class W>
+void openModal(benchmark::State& state, MainWindow::Command command, const char* name)
+{
+    Program& p = program();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        double shown = 0;
+        p.session.onModal<W>([&](W& w) {
+            shown = seconds(timer);
+            w.destroyWindow();
+        });
+        timer.start();
+        p.main->runCommand(command);
+        waitForOperator();
+        state.SetIterationTime(shown);
+        total += shown;
+    }
+    record(u("打开") + u(name), total / double(state.iterations()), kAction);
+}
+
+void BM_OpenChangePassword(benchmark::State& state)
+{
+    openModal<ChangePasswordWindow>(state, MainWindow::Command::ChangePassword, "账号维护");
+}
+void BM_OpenRetrievePassword(benchmark::State& state)
+{
+    openModal<RetrievePasswordWindow>(state, MainWindow::Command::RetrievePassword, "找回密码");
+}
+void BM_OpenIncomeTax(benchmark::State& state)
+{
+    openModal<IncomeTaxWindow>(state, MainWindow::Command::IncomeTax, "个人所得税");
+}
+void BM_OpenAbout(benchmark::State& state)
+{
+    openModal<AboutBox>(state, MainWindow::Command::About, "关于");
+}
+
+// --- Employees and wages -------------------------------------------------------
+
+void BM_SaveEmployee(benchmark::State& state)
+{
+    Program& p = program();
+    double total = 0;
+    for (auto _ : state) {
+        const int e = ++p.employees;
+        const QString number = QStringLiteral("BM%1").arg(e, 6, 10, QLatin1Char('0'));
+        QElapsedTimer timer;
+        timer.start();
+        if (!saveEmployee(number, u("测试员工") + QString::number(e), p.departments, p.rng))
+            failed(u("an employee save failed"));
+        waitForOperator();
+        const double t = seconds(timer);
+        state.SetIterationTime(t);
+        total += t;
+    }
+    record(u("保存员工"), total / double(state.iterations()), kAction, u("数据层，员工编辑窗口未到"));
+}
+
+void BM_BuildMonth(benchmark::State& state)
+{
+    Program& p = program();
+    double total = 0;
+    for (auto _ : state) {
+        const int m = p.months++;
+        const QString year = QString::number(2100 + m / 12);
+        const QString month = QString::number(m % 12 + 1);
+        QElapsedTimer timer;
+        timer.start();
+        const int written = buildMonth(QString(), year, month);
+        waitForOperator();
+        const double t = seconds(timer);
+        state.SetIterationTime(t);
+        state.counters["records"] = written;
+        total += t;
+    }
+    record(u("建一个月的工资（全部员工）"), total / double(state.iterations()), kBuild, u("数据层，建工资窗口未到"));
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartAndLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenChangePassword)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenRetrievePassword)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenIncomeTax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenAbout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveEmployee)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BuildMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+namespace {
+
+qint64 tableFilesSize()
+{
+    qint64 total = 0;
+    const QDir data(QDir(gFolder).filePath(u("数据库")));
+    for (const QFileInfo& file : data.entryInfoList({u("*.edb")}, QDir::Files))
+        total += file.size();
+    return total;
+}
+
+// The text padded to a width in terminal columns (a Chinese character takes
+// two), on the right or, for a column of figures, on the left.
+QByteArray padded(const QString& text, int columns, bool right = false)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    const QString blanks(std::max(0, columns - width), QLatin1Char(' '));
+    return (right ? blanks + text : text + blanks).toUtf8();
+}
+
+void printTable()
+{
+    std::printf("\n%s %s %s\n", padded(u("操作"), 34).constData(), padded(u("实测 ms"), 10, true).constData(),
+                padded(u("目标 ms"), 10, true).constData());
+    for (const Figure& f : gFigures) {
+        const bool met = f.goal <= 0 || f.seconds <= f.goal;
+        std::printf("%s %10.2f %10s  %s%s%s\n", padded(f.action, 34).constData(), f.seconds * 1e3,
+                    f.goal > 0 ? QByteArray::number(f.goal * 1e3).constData() : "-",
+                    f.goal > 0 ? (met ? "达到" : "未达到") : "", f.note.isEmpty() ? "" : "  ",
+                    f.note.toUtf8().constData());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = double(usage.ru_maxrss) * 1024.0;
+    const double tables = double(tableFilesSize());
+    std::printf("%s %7.1f MB %7.1f MB  %.2f× (目标 ≤ 3×) %s\n", padded(u("峰值内存 / 表文件大小"), 34).constData(),
+                peak / 1048576.0, tables / 1048576.0, peak / tables, peak <= 3 * tables ? "达到" : "未达到");
+    for (const QString& f : gFailures)
+        std::printf("失败：%s\n", f.toUtf8().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    gFolder = folder.path();
+    // Laid out by a child process, so the peak memory is the program's alone.
+    const pid_t child = fork();
+    if (child == 0) {
+        QString error;
+        const bool ok = layOutWorkload(gFolder, WorkloadSize(), &error);
+        if (!ok)
+            std::fprintf(stderr, "workload: %s\n", error.toUtf8().constData());
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 1;
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    benchmark::Initialize(&argc, argv);
+    // The wage windows write their work tables into the working directory.
+    QDir::setCurrent(gFolder);
+
+    benchmark::RunSpecifiedBenchmarks();
+    gProgram.reset();
+    benchmark::Shutdown();
+    printTable();
+    return gFailures.isEmpty() ? 0 : 1;
+}
