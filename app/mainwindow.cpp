@@ -8,6 +8,7 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "payroll/payschemewindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -497,7 +498,7 @@ void MainWindow::onPaySchemeMaintenanceSelected()
 
 void MainWindow::openPaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<PaySchemeWindow>();
+    ui::loadModeless<PaySchemeWindow>();
 }
 
 void MainWindow::onEmployeePaySchemeSelected()

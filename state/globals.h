@@ -94,6 +94,19 @@ extern QString gRetrievedPassword;
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
 
+// Parameters and state of the wage item editor and the formula editor, kept
+// for the run.
+extern qint32 gRequestedItemMode;
+extern qint32 gCurrentSchemeNumber;
+extern qint32 gItemWindowMode;
+extern qint32 gEditedItemRecordNumber;
+extern QString gPendingFormula;
+extern QString gEditedItemName;
+extern qint32 gEditedItemNameIndex;
+extern qint32 gNewItemNumber;
+extern qint32 gUseSavedTokens;
+extern qint32 gFormulaSchemeNumber;
+
 void initGlobals();
 // Runs once however often it is called.
 void releaseGlobals();
