@@ -5,6 +5,8 @@
 #include "ui/controls.h"
 #include "ui/reportlist.h"
 
+#include <QFile>
+
 namespace {
 
 const QString kNetPay = QStringLiteral("实发工资");
@@ -120,6 +122,46 @@ TEST_F(PaySchemeWindowTest, SchemeNamesWithSeparatorsAndQuotesAreStoredWhole)
         w->增加套帐按钮->click();
         EXPECT_EQ(schemes().back().name, name);
         EXPECT_EQ(items().back().name, kNetPay);
+    }
+}
+
+TEST_F(PaySchemeWindowTest, AFailedAdditionSaysSoAndLeavesNeitherRecord)
+{
+    // Either table has lost its last field, so one of the two writes fails.
+    const struct {
+        const char* name;
+        QString path;
+        QString alias;
+        std::vector<FieldDescription> fields;
+    } cases[] = {
+        {"scheme table without 套帐名称", schemePath(), QStringLiteral("套帐名称表"),
+         {{QStringLiteral("套帐编号"), FieldKind::Int, 0}}},
+        {"item table without 显示公式", itemPath(), QStringLiteral("套帐项目列表"),
+         {{QStringLiteral("套帐编号"), FieldKind::Int, 0},
+          {QStringLiteral("项目编号"), FieldKind::Int, 0},
+          {QStringLiteral("项目名称"), FieldKind::Text, 50},
+          {QStringLiteral("项目初始值"), FieldKind::Double, 0},
+          {QStringLiteral("项目公式"), FieldKind::Text, 255}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().close(c.path);
+        ASSERT_TRUE(QFile::remove(c.path));
+        ASSERT_TRUE(db().create(c.path, c.fields));
+        ASSERT_TRUE(db().open(c.path, c.alias));
+        PaySchemeWindow* w = open();
+        session.answerInput(QStringLiteral("管理人员"));
+        session.expectMessage(QStringLiteral("增加套帐失败"));
+        w->增加套帐按钮->click();
+        EXPECT_EQ(schemes().size(), 0u);
+        EXPECT_EQ(items().size(), 0u);
+        EXPECT_EQ(w->超级列表框1->rowCount(), 0);
+        w->destroyWindow();
+        // The next case starts from the delivered tables again.
+        db().close(c.path);
+        ASSERT_TRUE(QFile::remove(c.path));
+        ASSERT_TRUE(createDeliveredTables(dataFolder(), QStringLiteral("Velmora"), QStringLiteral("888888"), db()));
+        ASSERT_TRUE(db().open(c.path, c.alias));
     }
 }
 
