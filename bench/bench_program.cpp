@@ -21,6 +21,7 @@
 #include "data/credentials.h"
 #include "data/tabledatabase.h"
 #include "payroll/incometaxwindow.h"
+#include "payroll/payschemewindow.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
@@ -221,6 +222,35 @@ void openModal(benchmark::State& state, MainWindow::Command command, const char*
     record(u("打开") + u(name), total / double(state.iterations()), kAction);
 }
 
+// A non-modal window: from the command to the window shown and waiting; then closed.
+template <class W>
+void openModeless(benchmark::State& state, MainWindow::Command command, const char* name)
+{
+    Program& p = program();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        p.main->runCommand(command);
+        waitForOperator();
+        const double t = seconds(timer);
+        state.SetIterationTime(t);
+        total += t;
+        W* window = ui::loadedWindow<W>();
+        if (!window) {
+            failed(u("no window opened for ") + u(name));
+            break;
+        }
+        window->destroyWindow();
+    }
+    record(u("打开") + u(name), total / double(state.iterations()), kAction);
+}
+
+void BM_OpenPaySchemes(benchmark::State& state)
+{
+    openModeless<PaySchemeWindow>(state, MainWindow::Command::PaySchemeMaintenance, "套帐维护");
+}
+
 void BM_OpenChangePassword(benchmark::State& state)
 {
     openModal<ChangePasswordWindow>(state, MainWindow::Command::ChangePassword, "账号维护");
@@ -286,6 +316,7 @@ BENCHMARK(BM_OpenChangePassword)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_OpenRetrievePassword)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenIncomeTax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenAbout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenPaySchemes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveEmployee)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BuildMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
