@@ -8,6 +8,7 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "personnel/adjustdepartmentwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -474,7 +475,8 @@ void MainWindow::onAdjustDepartmentSelected()
 
 void MainWindow::openAdjustDepartmentWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<AdjustDepartmentWindow>();
+    if (gDataAccess)
+        ui::loadModal<AdjustDepartmentWindow>(*gDataAccess);
 }
 
 void MainWindow::onWageManagementSelected()

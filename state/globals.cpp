@@ -71,6 +71,8 @@ QString gPersonnelTablePath;
 QString gPersonnelFilter;
 
 QString gEmployeeDepartmentCode;
+qint32 gPreviousSiblingIndex = 0;
+qint32 gNextSiblingIndex = 0;
 
 namespace {
 
@@ -105,6 +107,8 @@ void clearLists()
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
     gEmployeeDepartmentCode.clear();
+    gPreviousSiblingIndex = 0;
+    gNextSiblingIndex = 0;
 }
 
 }  // namespace

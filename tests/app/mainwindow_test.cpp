@@ -10,6 +10,7 @@
 #include "ui/programend.h"
 #include "ui/rollupmenu.h"
 #include "ui/toolbar.h"
+#include "ui/treeview.h"
 
 #include <QAction>
 #include <QDir>
@@ -542,6 +543,29 @@ TEST_F(MainWindowTest, AboutLoadsTheAboutBoxModally)
     });
     window->卷帘式菜单1->clickItem(4, 1);
     EXPECT_EQ(session.modalLoads(), QStringList{u8("AboutBox")});
+}
+
+TEST_F(MainWindowTest, AdjustDepartmentLoadsTheDepartmentEditorModally)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    const QString departments = dataPath("部门信息.edb");
+    makeTable(departments, {{u8("部门名称"), FieldKind::Text, 50}, {u8("部门编码"), FieldKind::Text, 30}});
+    TableDatabase& db = TableDatabase::instance();
+    ASSERT_TRUE(db.open(departments));
+    ASSERT_TRUE(db.append({FieldValue::text(u8("总部")), FieldValue::text(u8("001"))}));
+
+    QString shown;
+    session.onModal(u8("AdjustDepartmentWindow"), [&](ui::Window& editor) {
+        EXPECT_EQ(editor.windowTitle(), u8("调整部门"));
+        if (auto* tree = editor.findChild<ui::TreeView*>(u8("部门结构树型框")))
+            shown = tree->itemText(0);
+        editor.destroyWindow();
+    });
+    window->卷帘式菜单1->clickItem(0, 2);
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("AdjustDepartmentWindow")});
+    EXPECT_EQ(shown, u8("总部"));
 }
 
 TEST_F(MainWindowTest, ReLoginHidesTheWindowAndBringsItBackWithTheLatestAccount)
