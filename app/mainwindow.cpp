@@ -9,6 +9,7 @@
 #include "state/skin.h"
 #include "app/systemtools.h"
 #include "personnel/adjustdepartmentwindow.h"
+#include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -515,7 +516,7 @@ void MainWindow::openEmployeePaySchemeWindow()
 
 void MainWindow::onIncomeTaxSelected()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<IncomeTaxWindow>();
+    ui::loadModal<IncomeTaxWindow>();
 }
 
 void MainWindow::onInfoSettingsSelected()

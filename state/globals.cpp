@@ -16,6 +16,7 @@ QList<qint32> gTaxBracketLower;
 QList<qint32> gTaxBracketUpper;
 QList<qint32> gTaxBracketRate;
 QList<float> gTaxQuickDeduction;
+qint32 gTaxBase = 0;
 QStringList gPersonnelDepartmentCodes;
 QStringList gTemplateRows;
 QStringList gTemplateColumns;
@@ -24,6 +25,7 @@ QStringList gSchemeDepartmentCodes;
 QStringList gEmployeeListFields;
 QStringList gSchemeItemFields;
 QStringList gSchemeItemTitles;
+qint32 gSchemeNameColumn = 0;
 QStringList gAdjustDepartmentCodes;
 QList<qint32> gCategoryRecordNumbers;
 QList<qint32> gItemNumbers;
@@ -66,6 +68,7 @@ qint32 gChosenAccountRecordNumber = 0;
 qint32 gChangePasswordResult = 0;
 
 QString gRetrievedPassword;
+QHash<qint64, qint32> gFailedAnswerCounts;
 
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
@@ -92,7 +95,8 @@ void clearLists()
         *time = 0;
     for (qint32* number : {&gSessionLevel, &gSessionLoginCount, &gLoggedIn, &gLoginLevel, &gLoginCount,
                            &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
-                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult})
+                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult,
+                           &gTaxBase, &gSchemeNameColumn})
         *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,
@@ -109,6 +113,7 @@ void clearLists()
     gEmployeeDepartmentCode.clear();
     gPreviousSiblingIndex = 0;
     gNextSiblingIndex = 0;
+    gFailedAnswerCounts.clear();
 }
 
 }  // namespace
