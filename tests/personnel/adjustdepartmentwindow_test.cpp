@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -91,15 +92,30 @@ QStringList split(const char* names)
     return QString::fromUtf8(names).split(QLatin1Char(' '));
 }
 
+constexpr int kKilled = 9;
+
 // Fails a record write once, after a number of successful ones.
 class FailingDataAccess : public LocalDataAccess {
 public:
     using LocalDataAccess::LocalDataAccess;
     int appendsBeforeFailure = -1;
     int writesBeforeFailure = -1;
+    // The process ends at once, as in a crash: right after the removal, or
+    // in place of an append.
+    bool killAfterRemoval = false;
+    int appendsBeforeKill = -1;
 
+    bool removeAllRecords() override
+    {
+        const bool removed = LocalDataAccess::removeAllRecords();
+        if (killAfterRemoval)
+            std::_Exit(kKilled);
+        return removed;
+    }
     bool appendBlankRecord() override
     {
+        if (appendsBeforeKill-- == 0)
+            std::_Exit(kKilled);
         return appendsBeforeFailure-- == 0 ? false : LocalDataAccess::appendBlankRecord();
     }
     bool writeText(const QString& field, const QString& text) override
@@ -569,6 +585,38 @@ TEST_F(AdjustDepartmentWindowTest, ASaveFailingPartWayLeavesTheOldDepartmentsWho
                 w.取消按钮->click();
             },
             &access);
+        EXPECT_EQ(storedDepartments(), kTree);
+    }
+}
+
+TEST_F(AdjustDepartmentWindowTest, ASaveKilledPartWayLeavesTheOldDepartmentsWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        bool afterRemoval;
+        int appendsBefore;
+    };
+    const std::vector<Case> cases = {
+        {"right after the removal", true, -1},
+        {"half-way through the new records", false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeDepartments(kTree);
+        auto save = [&] {
+            FailingDataAccess access(db);
+            access.killAfterRemoval = c.afterRemoval;
+            access.appendsBeforeKill = c.appendsBefore;
+            edit(
+                [](Editor& w) {
+                    choose(w, QStringLiteral("研发部"));
+                    w.删除按钮->click();
+                    w.确定按钮->click();
+                },
+                &access);
+        };
+        EXPECT_EXIT(save(), testing::ExitedWithCode(kKilled), "");
         EXPECT_EQ(storedDepartments(), kTree);
     }
 }
