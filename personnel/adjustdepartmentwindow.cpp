@@ -9,7 +9,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <vector>
 
 AdjustDepartmentWindow::AdjustDepartmentWindow(DataAccess& dataAccess)
     : m_dataAccess(dataAccess)
@@ -227,32 +226,48 @@ void AdjustDepartmentWindow::onMoveDownClicked()
     swapWithSibling(c, gNextSiblingIndex);
 }
 
-QList<AdjustDepartmentWindow::Copy> AdjustDepartmentWindow::descendantsOf(int item, int count) const
+int AdjustDepartmentWindow::findParentItem(const QString& code, int start) const
 {
-    QList<Copy> copies;
-    copies.reserve(count);
-    for (int i = item + 1; i <= item + count; ++i)
-        copies.append({部门结构树型框->itemText(i), 部门编码树型框->itemText(i), 部门结构树型框->parentItem(i) - item,
-                       部门结构树型框->isItemExpanded(i)});
-    return copies;
+    if (start < 0)
+        return -2;
+    const QString parentCode = parentDepartmentCode(code);
+    const int count = 部门编码树型框->count();
+    for (int k = start; k < count; ++k) {
+        if (部门编码树型框->itemText(k) == parentCode)
+            return k;
+    }
+    return -2;
 }
 
-void AdjustDepartmentWindow::addCopies(const QList<Copy>& copies, int parent)
+void AdjustDepartmentWindow::copyUnder(int item, int start, int root)
 {
-    // numbers[j]: the copy of the j-th descendant (0: the new parent). Each
-    // copy goes after every earlier one, so their numbers stay put.
-    std::vector<int> numbers(size_t(copies.size()) + 1, -2);
-    numbers[0] = parent;
-    for (qsizetype i = 0; i < copies.size(); ++i) {
-        const Copy& copy = copies[i];
-        const int under = copy.parentOffset >= 0 && copy.parentOffset <= i ? numbers[size_t(copy.parentOffset)] : -2;
-        numbers[size_t(i) + 1] = 部门结构树型框->addItem(under, copy.name);
-        部门编码树型框->addItem(under, copy.code);
-    }
-    // A subtree shows as open as it was (an item opens once it has children).
-    for (qsizetype i = 0; i < copies.size(); ++i) {
-        if (copies[i].expanded)
-            部门结构树型框->expandItem(numbers[size_t(i) + 1]);
+    const QString code = 部门编码树型框->itemText(item);
+    const QString name = 部门结构树型框->itemText(item);
+    int parent = findParentItem(code, start);
+    // Every descendant's parent code stands in the moved subtree; should it
+    // not, the copy stays in the subtree, so the old copies are still the
+    // items the deletions count on.
+    if (parent < 0)
+        parent = root;
+    部门结构树型框->addItem(parent, name);
+    部门编码树型框->addItem(parent, code);
+}
+
+QList<bool> AdjustDepartmentWindow::expandedStates(int item, int count) const
+{
+    QList<bool> states;
+    for (int i = item; i <= item + count; ++i)
+        states.append(部门结构树型框->isItemExpanded(i));
+    return states;
+}
+
+void AdjustDepartmentWindow::restoreExpandedStates(int item, const QList<bool>& states)
+{
+    for (qsizetype i = 0; i < states.size(); ++i) {
+        if (states[i])
+            部门结构树型框->expandItem(item + int(i));
+        else
+            部门结构树型框->collapseItem(item + int(i));
     }
 }
 
@@ -268,6 +283,9 @@ void AdjustDepartmentWindow::swapWithSibling(int a, int b)
     const int lowerCount = descendantCount(lower).count;
     if (lower != upper + upperCount + 1)
         return;  // not neighbours
+    // Each department, and each of its descendants, stays as open as it was.
+    const QList<bool> upperOpen = expandedStates(upper, upperCount);
+    const QList<bool> lowerOpen = expandedStates(lower, lowerCount);
 
     // Texts first (codes, then names): each item now shows the other department.
     for (ui::TreeView* tree : {部门编码树型框, 部门结构树型框}) {
@@ -275,8 +293,6 @@ void AdjustDepartmentWindow::swapWithSibling(int a, int b)
         tree->setItemText(a, tree->itemText(b));
         tree->setItemText(b, text);
     }
-    const bool upperWasExpanded = 部门结构树型框->isItemExpanded(upper);
-    const bool lowerWasExpanded = 部门结构树型框->isItemExpanded(lower);
     // Then the subtrees follow their departments; the counts are those from before.
     if (upperCount > 0 && lowerCount > 0)
         swapBothSubtrees(upper, lower);
@@ -285,12 +301,8 @@ void AdjustDepartmentWindow::swapWithSibling(int a, int b)
     else if (upperCount > 0)
         rehangUpperSubtree(upper, lower);
 
-    // Each department stays as open as it was.
-    const auto setExpanded = [this](int item, bool expanded) {
-        expanded ? 部门结构树型框->expandItem(item) : 部门结构树型框->collapseItem(item);
-    };
-    setExpanded(upper, lowerWasExpanded);
-    setExpanded(upper + lowerCount + 1, upperWasExpanded);
+    restoreExpandedStates(upper, lowerOpen);
+    restoreExpandedStates(upper + lowerCount + 1, upperOpen);
 
     // The moved department at its new place: where its previous sibling was
     // (上移), or after the next sibling's subtree (下移).
@@ -302,8 +314,10 @@ void AdjustDepartmentWindow::swapWithSibling(int a, int b)
 void AdjustDepartmentWindow::rehangLowerSubtree(int upper, int lower)
 {
     const int n = descendantCount(lower).count;
-    addCopies(descendantsOf(lower, n), upper);
-    // The old copies now follow the lower item, which moved down by n.
+    // The i-th old descendant stands at lower + 2i - 1: each copy went in
+    // before it. Searching from upper finds the copies made so far.
+    for (int i = 1; i <= n; ++i)
+        copyUnder(lower + 2 * i - 1, upper, upper);
     for (int j = 1; j <= n; ++j)
         deleteInBoth(upper + 2 * n + 2 - j);
 }
@@ -311,7 +325,9 @@ void AdjustDepartmentWindow::rehangLowerSubtree(int upper, int lower)
 void AdjustDepartmentWindow::rehangUpperSubtree(int upper, int lower)
 {
     const int n = descendantCount(upper).count;
-    addCopies(descendantsOf(upper, n), lower);
+    // The old descendants stay put before lower; searching from lower skips them.
+    for (int i = 1; i <= n; ++i)
+        copyUnder(upper + i, lower, lower);
     for (int j = 1; j <= n; ++j)
         deleteInBoth(upper + n + 1 - j);
 }
@@ -320,12 +336,14 @@ void AdjustDepartmentWindow::swapBothSubtrees(int upper, int lower)
 {
     const int nU = descendantCount(upper).count;
     const int nL = descendantCount(lower).count;
-    const QList<Copy> upperCopies = descendantsOf(upper, nU);
-    addCopies(descendantsOf(lower, nL), upper);
+    for (int i = 1; i <= nL; ++i)
+        copyUnder(lower + 2 * i - 1, upper, upper);
     for (int j = 1; j <= nL; ++j)
         deleteInBoth(upper + nU + 2 * nL + 2 - j);
-    // The lower item now stands nL further down.
-    addCopies(upperCopies, lower + nL);
+    // The lower department now stands at lower + nL; searching from lower
+    // passes the copies just made and skips the upper one's old descendants.
+    for (int k = 1; k <= nU; ++k)
+        copyUnder(upper + k, lower, lower + nL);
     for (int j = 1; j <= nU; ++j)
         deleteInBoth(upper + nU + 1 - j);
 }

@@ -98,18 +98,15 @@ private:
     void rehangUpperSubtree(int upper, int lower);
     void swapBothSubtrees(int upper, int lower);
 
-    // An item's descendants as they stand: name, code and the offset of the
-    // parent from item (0: item itself, j: its j-th descendant).
-    struct Copy {
-        QString name;
-        QString code;
-        int parentOffset = 0;
-        bool expanded = false;
-    };
-    QList<Copy> descendantsOf(int item, int count) const;
-    // Adds the copies under parent in both trees, each under the copy of its
-    // old parent, in order.
-    void addCopies(const QList<Copy>& copies, int parent);
+    // The first item from start on whose code is the parent code of code;
+    // -2 when there is none or start < 0.
+    int findParentItem(const QString& code, int start) const;
+    // Adds a copy of item (name and code) in both trees under the item that
+    // findParentItem(its code, start) gives, root when none.
+    void copyUnder(int item, int start, int root);
+    // Whether item and each of its count descendants are expanded, in order.
+    QList<bool> expandedStates(int item, int count) const;
+    void restoreExpandedStates(int item, const QList<bool>& states);
     // Deletes item in the code tree and then in the name tree.
     void deleteInBoth(int item);
 
