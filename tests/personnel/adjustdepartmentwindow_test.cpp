@@ -362,9 +362,23 @@ TEST_F(AdjustDepartmentWindowTest, MovesTakeTheSubtreesAlongAndKeepEveryCode)
         QStringList shown;
         edit([&](Editor& w) {
             const QString moved = QString::fromUtf8(c.department);
+            // 总部 is open from the load; two more at other depths.
+            for (const QString& name : split("办公室 硬件组"))
+                w.部门结构树型框->expandItem(itemOf(w, name));
             choose(w, moved);
+            auto openOnes = [&w] {
+                QStringList open;
+                for (int i = 0; i < w.部门结构树型框->count(); ++i) {
+                    if (w.部门结构树型框->childCount(i) > 0 && w.部门结构树型框->isItemExpanded(i))
+                        open << w.部门结构树型框->itemText(i);
+                }
+                open.sort();
+                return open;
+            };
+            const QStringList open = openOnes();
             (c.up ? w.上移按钮 : w.下移按钮)->click();
             shown = shape(w);
+            EXPECT_EQ(openOnes(), open);
             EXPECT_EQ(shown, reordered(split(c.order)));
             EXPECT_EQ(w.部门结构树型框->itemText(w.部门结构树型框->currentItem()), moved);
             EXPECT_EQ(w.部门编码树型框->currentItem(), w.部门结构树型框->currentItem());
@@ -591,7 +605,7 @@ TEST_F(AdjustDepartmentWindowTest, ASaveFailingPartWayLeavesTheOldDepartmentsWho
 
 TEST_F(AdjustDepartmentWindowTest, ASaveKilledPartWayLeavesTheOldDepartmentsWhole)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     struct Case {
         const char* name;
         bool afterRemoval;
