@@ -72,6 +72,8 @@ QString gRetrievedPassword;
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
 
+QString gEmployeeDepartmentCode;
+
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
@@ -105,6 +107,7 @@ void clearLists()
         list->clear();
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
+    gEmployeeDepartmentCode.clear();
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ extern QString gRetrievedPassword;
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
 
+// The department code the employee editor's next save writes.
+extern QString gEmployeeDepartmentCode;
+
 void initGlobals();
 // Runs once however often it is called.
 void releaseGlobals();
