@@ -8,6 +8,7 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "payroll/employeepayschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
@@ -509,7 +510,7 @@ void MainWindow::onEmployeePaySchemeSelected()
 
 void MainWindow::openEmployeePaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<EmployeePaySchemeWindow>();
+    ui::loadModeless<EmployeePaySchemeWindow>();
 }
 
 void MainWindow::onIncomeTaxSelected()

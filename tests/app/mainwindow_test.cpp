@@ -499,12 +499,15 @@ TEST_F(MainWindowTest, PaySchemeCommandsOpenTheTablesOnceAndLeaveTheEmployeesCur
 
     QAction* maintenance = window->menuItem(u8("工资管理"), u8("套帐维护"));
     QAction* assignment = window->menuItem(u8("工资管理"), u8("员工套帐设定"));
-    for (QAction* command : {maintenance, maintenance, assignment}) {
+    for (QAction* command : {maintenance, maintenance}) {
         SCOPED_TRACE(command->text().toStdString());
         db.select(dataPath("部门信息.edb"));  // some other table current before
         command->trigger();
         EXPECT_EQ(db.currentPath(), dataPath("员工信息.edb"));
     }
+    // The assignment window opens non-modally over the same tables (and moves the current table itself).
+    assignment->trigger();
+    EXPECT_TRUE(ui::isLoaded(u8("EmployeePaySchemeWindow")));
     // The wage table is missing until the wage window creates it: passed over.
     EXPECT_EQ(*opened, (QStringList{u8("员工信息.edb"), u8("套帐名称.edb"), u8("套帐项目列表.edb"),
                                     u8("查询条件表.edb"), u8("部门信息.edb"), u8("员工信息类别.edb")}));
