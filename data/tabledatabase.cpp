@@ -540,6 +540,18 @@ bool TableDatabase::commit()
     return true;
 }
 
+bool TableDatabase::commit(const QString& pathOrAlias)
+{
+    Table* t = d->byName(pathOrAlias);
+    if (!t)
+        return d->fail(QStringLiteral("没有打开名为“%1”的表").arg(pathOrAlias));
+    QStringList errors;
+    if (!d->commitTable(t, errors))
+        return d->fail(errors.join(QStringLiteral("；")));
+    d->succeed();
+    return true;
+}
+
 // --- Fields of the current table --------------------------------------------------------
 
 int TableDatabase::recordCount() const

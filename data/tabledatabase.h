@@ -127,6 +127,8 @@ public:
     bool create(const QString& path, const std::vector<FieldDescription>& fields);
     // Writes every pending change of every open table to its file.
     bool commit();
+    // The same for one open table only.
+    bool commit(const QString& pathOrAlias);
 
     // --- Fields of the current table ------------------------------------
     int recordCount() const;
