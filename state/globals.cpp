@@ -68,6 +68,7 @@ qint32 gChosenAccountRecordNumber = 0;
 qint32 gChangePasswordResult = 0;
 
 QString gRetrievedPassword;
+QHash<qint64, qint32> gFailedAnswerCounts;
 
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
@@ -108,6 +109,7 @@ void clearLists()
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
     gEmployeeDepartmentCode.clear();
+    gFailedAnswerCounts.clear();
 }
 
 }  // namespace

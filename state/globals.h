@@ -2,6 +2,7 @@
 
 #include "data/dataaccess.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,9 @@ extern qint32 gChangePasswordResult;
 
 // The password handed out by the latest successful retrieval.
 extern QString gRetrievedPassword;
+// Wrong answers in a row at the password retrieval, by the account's record
+// id; an account that has reached three is refused for the rest of the run.
+extern QHash<qint64, qint32> gFailedAnswerCounts;
 
 // Parameters of the personnel-file window.
 extern QString gPersonnelTablePath;

@@ -222,6 +222,24 @@ TEST_F(WageQueryTest, AnItemWithoutAWageColumnStaysEmptyAndShiftsNothing)
     });
 }
 
+TEST_F(WageQueryTest, AFailedStepKeepsTheColumnsSoFarAndStillClosesAndCounts)
+{
+    addStandardWages();
+    openWindow([this](WageManagementWindow& w) {
+        ASSERT_EQ(sheet(w), financeRows());
+        // The wage table goes away: the opener cannot bring it back.
+        ASSERT_TRUE(db().close(wagePath()));
+        ASSERT_TRUE(QFile::remove(wagePath()));
+        session.expectMessage(QStringLiteral("置当前表 工资2005失败！"));
+        w.查工资->click();
+        EXPECT_EQ(session.messages().last().icon, ui::MessageIcon::None);
+        EXPECT_EQ(sheet(w), QStringList{kHeadings});
+        EXPECT_EQ(w.状态条1->partText(0), QStringLiteral("员工人数为：0"));
+        for (const char* alias : {"a", "b", "c"})
+            EXPECT_FALSE(db().isOpen(QString::fromUtf8(alias))) << alias;
+    });
+}
+
 TEST_F(WageQueryTest, LayoutFollowsTheWindowSize)
 {
     openWindow([](WageManagementWindow& w) {
