@@ -11,6 +11,7 @@
 #include "state/skin.h"
 #include "app/systemtools.h"
 #include "payroll/employeepayschemewindow.h"
+#include "payroll/payschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
@@ -505,7 +506,7 @@ void MainWindow::onPaySchemeMaintenanceSelected()
 
 void MainWindow::openPaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<PaySchemeWindow>();
+    ui::loadModeless<PaySchemeWindow>();
 }
 
 void MainWindow::onEmployeePaySchemeSelected()
