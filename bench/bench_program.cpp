@@ -20,8 +20,12 @@
 #include "app/mainwindow.h"
 #include "data/credentials.h"
 #include "data/tabledatabase.h"
+#include "payroll/buildwagetablewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "payroll/payschemewindow.h"
+#include "payroll/wagemanagementwindow.h"
+#include "ui/advancedgrid.h"
+#include "ui/treeview.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
@@ -289,6 +293,23 @@ void BM_SaveEmployee(benchmark::State& state)
     record(u("保存员工"), total / double(state.iterations()), kAction, u("数据层，员工编辑窗口未到"));
 }
 
+// Runs the script inside the wage window that the main window's 工资管理 opens.
+void inWageWindow(Program& p, const std::function<void(WageManagementWindow&)>& script)
+{
+    p.session.onModal<WageManagementWindow>([&](WageManagementWindow& w) {
+        script(w);
+        w.destroyWindow();
+    });
+    p.main->runCommand(MainWindow::Command::WageManagement);
+}
+
+// The wage window's sheet for every employee: no department chosen in the tree.
+void queryEveryone(WageManagementWindow& w)
+{
+    w.部门树型框->setCurrentItem(-1);
+    w.查工资->click();
+}
+
 void BM_BuildMonth(benchmark::State& state)
 {
     Program& p = program();
@@ -297,16 +318,98 @@ void BM_BuildMonth(benchmark::State& state)
         const int m = p.months++;
         const QString year = QString::number(2100 + m / 12);
         const QString month = QString::number(m % 12 + 1);
-        QElapsedTimer timer;
-        timer.start();
-        const int written = buildMonth(QString(), year, month);
-        waitForOperator();
-        const double t = seconds(timer);
+        double t = 0;
+        inWageWindow(p, [&](WageManagementWindow& wages) {
+            p.session.onModal<BuildWageTableWindow>([&](BuildWageTableWindow& build) {
+                // A name no department bears: every employee.
+                build.编辑框1->setText(u("全体员工"));
+                build.编辑框2->setText(year);
+                build.编辑框3->setText(month);
+                p.session.answerMessage(ui::MessageAnswer::Yes);
+                p.session.answerMessage(ui::MessageAnswer::Yes);  // stays open: no list refresh timed
+                QElapsedTimer timer;
+                timer.start();
+                build.增加工资按钮->click();
+                waitForOperator();
+                t = seconds(timer);
+                build.取消按钮->click();
+            });
+            wages.onBuildWagesSelected();
+        });
         state.SetIterationTime(t);
-        state.counters["records"] = written;
         total += t;
     }
-    record(u("建一个月的工资（全部员工）"), total / double(state.iterations()), kBuild, u("数据层，建工资窗口未到"));
+    state.counters["records"] = monthRecords(*gDataAccess, u("2100"), u("1"));
+    record(u("建一个月的工资（全部员工）"), total / double(state.iterations()), kBuild);
+}
+
+void BM_OpenWageWindow(benchmark::State& state)
+{
+    openModal<WageManagementWindow>(state, MainWindow::Command::WageManagement, "工资管理（含首次查询）");
+}
+
+void BM_QueryWages(benchmark::State& state)
+{
+    Program& p = program();
+    double total = 0;
+    int rows = 0;
+    inWageWindow(p, [&](WageManagementWindow& w) {
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            queryEveryone(w);
+            waitForOperator();
+            const double t = seconds(timer);
+            state.SetIterationTime(t);
+            total += t;
+            rows = w.表格1->rowCount() - 1;
+        }
+    });
+    state.counters["rows"] = rows;
+    record(u("查询一个月一个套帐（全部员工）"), total / double(state.iterations()), kQuery);
+}
+
+void BM_ChangeWages(benchmark::State& state)
+{
+    Program& p = program();
+    double total = 0;
+    inWageWindow(p, [&](WageManagementWindow& w) {
+        queryEveryone(w);
+        for (auto _ : state) {
+            w.表格1->setCellNumber(1, 5, ui::AdvancedGrid::kEditCell, 1000 + double(state.iterations()));
+            p.session.answerMessage(ui::MessageAnswer::Ok);
+            QElapsedTimer timer;
+            timer.start();
+            w.onModifyWagesSelected();
+            waitForOperator();
+            const double t = seconds(timer);
+            state.SetIterationTime(t);
+            total += t;
+        }
+    });
+    record(u("修改工资并重算（全表，含重新查询）"), total / double(state.iterations()), kAction);
+}
+
+void BM_DeleteWages(benchmark::State& state)
+{
+    Program& p = program();
+    double total = 0;
+    inWageWindow(p, [&](WageManagementWindow& w) {
+        queryEveryone(w);
+        for (auto _ : state) {
+            w.表格1->setCursor(1, 1);
+            p.session.answerMessage(ui::MessageAnswer::Yes);
+            p.session.answerMessage(ui::MessageAnswer::Ok);
+            QElapsedTimer timer;
+            timer.start();
+            w.onDeleteWagesSelected();
+            waitForOperator();
+            const double t = seconds(timer);
+            state.SetIterationTime(t);
+            total += t;
+        }
+    });
+    record(u("删除一名员工一个月的工资（含重新查询）"), total / double(state.iterations()), kAction);
 }
 
 }  // namespace
@@ -318,7 +421,11 @@ BENCHMARK(BM_OpenIncomeTax)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_OpenAbout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenPaySchemes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveEmployee)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_BuildMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenWageWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QueryWages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChangeWages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteWages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 namespace {
 

@@ -128,7 +128,8 @@ int main(int argc, char** argv)
     MainWindow::Services services;
     services.programFolder = [folder] { return folder; };
     services.openUrl = [](const QUrl&) {};
-    if (!ui::loadModeless<MainWindow>(services) || gLoggedIn != 1 || session.programEnded())
+    MainWindow* main = ui::loadModeless<MainWindow>(services);
+    if (!main || gLoggedIn != 1 || session.programEnded())
         die(u("the login failed"));
     waitForOperator();
     report.line(u("L ") + QString::number(gSessionLoginCount));
@@ -161,8 +162,11 @@ int main(int argc, char** argv)
             if (monthBuilt(*gDataAccess, year, month))
                 continue;
             const QString department = departments.topNames.at(int(rng() % departments.topNames.size()));
-            const int written = buildMonth(department, year, month);
+            const QString closing = buildMonthThroughWindows(session, *main, department, year, month);
+            if (!closing.startsWith(u("已成功添加")))
+                die(u("the build did not end with its closing question: ") + closing);
             waitForOperator();
+            const int written = monthRecords(*gDataAccess, year, month);
             report.line(QStringLiteral("W %1 %2 %3").arg(year, month).arg(written));
         }
     }

@@ -2,14 +2,17 @@
 
 #include "data/dataaccess.h"
 #include "data/recordlookup.h"
-#include "payroll/formula.h"
+#include "app/mainwindow.h"
+#include "payroll/buildwagetablewindow.h"
+#include "payroll/wagemanagementwindow.h"
+#include "ui/controls.h"
+#include "ui/editbox.h"
+#include "ui/testsession.h"
 #include "state/globals.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 
-#include <cmath>
 
 namespace {
 
@@ -125,100 +128,41 @@ bool monthBuilt(DataAccess& access, const QString& year, const QString& month)
     return findRecord(access, {{u("年份"), OperatorCode::Equal, year}, {u("月份"), OperatorCode::Equal, month}});
 }
 
-// Builds a month for the department subtree of that name as the build-wage
-// window's 增加 does (overwriting without asking); gives the records written.
-int buildMonth(const QString& departmentName, const QString& year, const QString& month)
+int monthRecords(DataAccess& access, const QString& year, const QString& month)
 {
     openAllTables();
-    DataAccess& access = *gDataAccess;
-    TableDatabase& db = TableDatabase::instance();
-
-    QString chosen;
-    access.selectTable(departmentTable());
-    access.first();
-    for (int i = access.recordCount(); i > 0; --i) {
-        if (access.readText(u("部门名称")) == departmentName) {
-            chosen = access.readText(u("部门编码"));
-            break;
-        }
-        access.skip(1);
-    }
-
-    access.selectTable(u("员工信息表"));
-    access.first();
-    db.copyAccepted(u("d.edb"), [&] { return access.readText(u("部门编码")).startsWith(chosen); },
-                    {u("员工编号"), u("套帐编号"), u("部门编码")});
-    access.openTable(u("d.edb"), QString(), 0, u("d"));
-    access.selectTable(u("d"));
-    access.first();
-    const int employees = access.recordCount();
-
-    // The month's records by employee, in one walk of the wage table: the
-    // first record of an employee is the one a walk from the first would meet.
-    QHash<QString, int> records;
     access.selectTable(u("工资2005"));
     access.first();
-    for (int n = 1, count = access.recordCount(); n <= count; ++n, access.skip(1))
-        if (access.readText(u("年份")) == year && access.readText(u("月份")) == month) {
-            const QString number = access.readText(u("员工编号"));
-            if (!records.contains(number))
-                records.insert(number, n);
-        }
-    access.selectTable(u("d"));
+    int count = 0;
+    for (int n = access.recordCount(); n > 0; --n, access.skip(1))
+        if (access.readText(u("年份")) == year && access.readText(u("月份")) == month)
+            ++count;
+    return count;
+}
 
-    struct SchemeAmounts {
-        QStringList names;
-        QList<double> amounts;
-    };
-    QHash<int, SchemeAmounts> schemes;
-    ScriptComponent script;
-    int written = 0;
-    for (int i = employees; i > 0; --i) {
-        const QString number = access.readText(u("员工编号"));
-        const int scheme = int(access.readNumber(u("套帐编号")));
-
-        // Every reference evaluates to an item's stored initial value, so all
-        // employees of a scheme get the same amounts: each scheme's items are
-        // copied and evaluated once per build.
-        auto items = schemes.find(scheme);
-        if (items == schemes.end()) {
-            access.selectTable(u("套帐项目列表"));
-            access.first();
-            db.copyAccepted(u("e.edb"), [&] { return std::abs(access.readNumber(u("套帐编号")) - scheme) <= 1e-7; });
-            access.openTable(u("e.edb"), QString(), 0, u("e"));
-            access.selectTable(u("e"));
-            access.first();
-            SchemeAmounts amounts;
-            for (int j = access.recordCount(); j > 0; --j) {
-                amounts.names.append(access.readText(u("项目名称")));
-                amounts.amounts.append(evaluateFormula(nullptr, script, access, access.readText(u("项目公式"))));
-                access.skip(1);
-            }
-            access.closeTable(u("e"));
-            items = schemes.insert(scheme, amounts);
-        }
-        const QStringList& names = items->names;
-        const QList<double>& amounts = items->amounts;
-
-        access.selectTable(u("工资2005"));
-        const auto record = records.constFind(number);
-        if (record != records.cend()) {
-            access.goToRecord(*record);
-        } else {
-            access.appendBlankRecord();
-            records.insert(number, access.recordNumber());
-        }
-        access.writeText(u("员工编号"), number);
-        access.writeText(u("年份"), year);
-        access.writeText(u("月份"), month);
-        access.writeText(u("套帐类型"), QString::number(scheme));
-        for (qsizetype k = 0; k < names.size(); ++k)
-            access.writeNumber(names.at(k), amounts.at(k));
-        ++written;
-
-        access.selectTable(u("d"));
-        access.skip(1);
-    }
-    access.closeTable(u("d"));
-    return written;
+QString buildMonthThroughWindows(ui::TestSession& session, MainWindow& main, const QString& departmentName,
+                                 const QString& year, const QString& month, bool overwrite)
+{
+    QString closing;
+    session.onModal<WageManagementWindow>([&](WageManagementWindow& wages) {
+        session.onModal<BuildWageTableWindow>([&](BuildWageTableWindow& build) {
+            build.编辑框1->setText(departmentName);
+            build.编辑框2->setText(year);
+            build.编辑框3->setText(month);
+            session.answerMessage(ui::MessageAnswer::Yes);
+            if (overwrite)
+                session.answerMessage(ui::MessageAnswer::Yes);
+            session.answerMessage(ui::MessageAnswer::No);
+            const qsizetype before = session.messages().size();
+            build.增加工资按钮->click();
+            if (session.messages().size() > before)
+                closing = session.messages().back().text;
+            if (!build.isDestroyed())
+                build.destroyWindow();
+        });
+        wages.onBuildWagesSelected();
+        wages.destroyWindow();
+    });
+    main.runCommand(MainWindow::Command::WageManagement);
+    return closing;
 }

@@ -6,6 +6,11 @@
 #include <random>
 
 class DataAccess;
+class MainWindow;
+
+namespace ui {
+class TestSession;
+}
 
 // Operator actions driven through the current data-access object the way
 // their windows do it, for the sessions and benchmarks that run the program
@@ -28,9 +33,13 @@ bool saveEmployee(const QString& number, const QString& name, const Departments&
 // True when some wage record holds the year and month already.
 bool monthBuilt(DataAccess& access, const QString& year, const QString& month);
 
-// Builds a month for the department subtree of that name (every employee
-// when no department bears it) as the build-wage window's 增加 does,
-// overwriting without asking; gives the records written. The month's
-// existing records are found in one walk of the wage table before the build,
-// and each scheme's items are evaluated once.
-int buildMonth(const QString& departmentName, const QString& year, const QString& month);
+// The wage records of the year and month.
+int monthRecords(DataAccess& access, const QString& year, const QString& month);
+
+// Builds a month through the windows as the operator does: the main window's
+// 工资管理, its 建工资, the department name, year and month typed in, 增加,
+// Yes to the question (and to the overwrite question when overwrite is set),
+// and closingAnswer to the closing question. The session must answer every
+// other box; gives the closing question's text, empty when none came.
+QString buildMonthThroughWindows(ui::TestSession& session, MainWindow& main, const QString& departmentName,
+                                 const QString& year, const QString& month, bool overwrite = false);
