@@ -19,12 +19,15 @@
 #include "app/aboutbox.h"
 #include "app/mainwindow.h"
 #include "data/credentials.h"
+#include "personnel/adjustdepartmentwindow.h"
 #include "data/tabledatabase.h"
 #include "payroll/buildwagetablewindow.h"
+#include "payroll/employeepayschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "payroll/payschemewindow.h"
 #include "payroll/wagemanagementwindow.h"
 #include "ui/advancedgrid.h"
+#include "ui/reportlist.h"
 #include "ui/treeview.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
@@ -255,6 +258,45 @@ void BM_OpenPaySchemes(benchmark::State& state)
     openModeless<PaySchemeWindow>(state, MainWindow::Command::PaySchemeMaintenance, "套帐维护");
 }
 
+void BM_OpenAdjustDepartment(benchmark::State& state)
+{
+    openModal<AdjustDepartmentWindow>(state, MainWindow::Command::AdjustDepartment, "调整部门");
+}
+
+void BM_OpenEmployeePaySchemes(benchmark::State& state)
+{
+    openModeless<EmployeePaySchemeWindow>(state, MainWindow::Command::EmployeePayScheme, "员工套帐设定");
+}
+
+// The employees of a department and its sub-departments with their schemes:
+// the department chosen in 员工套帐设定's tree (the first top-level one).
+void BM_ListSchemeEmployees(benchmark::State& state)
+{
+    Program& p = program();
+    p.main->runCommand(MainWindow::Command::EmployeePayScheme);
+    auto* w = ui::loadedWindow<EmployeePaySchemeWindow>();
+    if (!w) {
+        failed(u("员工套帐设定 did not open"));
+        return;
+    }
+    double total = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        w->部门树型框->setCurrentItem(-1);
+        QElapsedTimer timer;
+        timer.start();
+        w->部门树型框->setCurrentItem(0);
+        waitForOperator();
+        const double t = seconds(timer);
+        state.SetIterationTime(t);
+        total += t;
+        rows = w->超级列表框1->rowCount();
+    }
+    w->destroyWindow();
+    state.counters["rows"] = rows;
+    record(u("列出一个一级部门的员工（员工套帐设定）"), total / double(state.iterations()), kAction);
+}
+
 void BM_OpenChangePassword(benchmark::State& state)
 {
     openModal<ChangePasswordWindow>(state, MainWindow::Command::ChangePassword, "账号维护");
@@ -419,6 +461,9 @@ BENCHMARK(BM_OpenChangePassword)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_OpenRetrievePassword)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenIncomeTax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenAbout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenAdjustDepartment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenEmployeePaySchemes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListSchemeEmployees)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenPaySchemes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveEmployee)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenWageWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -453,6 +498,13 @@ void printTable()
 {
     std::printf("\n%s %s %s\n", padded(u("操作"), 34).constData(), padded(u("实测 ms"), 10, true).constData(),
                 padded(u("目标 ms"), 10, true).constData());
+    double query = 0;
+    for (const Figure& f : gFigures)
+        if (f.action.startsWith(u("查询")))
+            query = f.seconds;
+    for (Figure& f : gFigures)
+        if (f.action.contains(u("含")) && f.action.contains(u("查询")) && query > 0)
+            f.note = QStringLiteral("除去查询 %1 ms").arg((f.seconds - query) * 1e3, 0, 'f', 2);
     for (const Figure& f : gFigures) {
         const bool met = f.goal <= 0 || f.seconds <= f.goal;
         std::printf("%s %10.2f %10s  %s%s%s\n", padded(f.action, 34).constData(), f.seconds * 1e3,

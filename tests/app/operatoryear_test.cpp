@@ -6,20 +6,33 @@
 #include "accounts/changepasswordwindow.h"
 #include "accounts/loginwindow.h"
 #include "app/mainwindow.h"
+#include "data/localdataaccess.h"
+#include "data/recordlookup.h"
 #include "data/tabledatabase.h"
 #include "payroll/addwageitemwindow.h"
+#include "payroll/buildwagetablewindow.h"
 #include "payroll/editformulawindow.h"
+#include "payroll/employeepayschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "payroll/payschemewindow.h"
+#include "payroll/wagemanagementwindow.h"
+#include "personnel/adjustdepartmentwindow.h"
 #include "state/globals.h"
 #include "tests/ui/uitest.h"
+#include "ui/advancedgrid.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
+#include "ui/listbox.h"
 #include "ui/programend.h"
 #include "ui/reportlist.h"
+#include "ui/treeview.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QCryptographicHash>
+#include <QDate>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -76,6 +89,60 @@ QStringList tableContents(TableDatabase& db, const QString& path)
         rows.append(cells.join(u("|")));
     }
     return rows;
+}
+
+int treeItemNamed(const ui::TreeView* tree, const QString& name)
+{
+    for (int i = 0; i < tree->count(); ++i)
+        if (tree->itemText(i) == name)
+            return i;
+    ADD_FAILURE() << "no tree item " << name.toStdString();
+    return -1;
+}
+
+int comboItemNamed(const ui::ComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i) == text)
+            return i;
+    ADD_FAILURE() << "no list item " << text.toStdString();
+    return -1;
+}
+
+// The wage sheet's cells, one line per row, "|" between cells.
+QStringList sheet(const WageManagementWindow& w)
+{
+    QStringList lines;
+    for (int r = 0; r < w.表格1->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < w.表格1->columnCount(); ++c)
+            cells.append(w.表格1->cellText(r, c));
+        lines.append(cells.join(u'|'));
+    }
+    return lines;
+}
+
+// An employee of the organisation as the operator types it in.
+struct Staff {
+    QString number;
+    QString name;
+    QString department;  // the department's name
+    QString code;        // its code
+    QString birth;       // yyyy-MM-dd
+    QString scheme;      // the pay scheme given to the employee
+};
+
+const QList<Staff>& organisation()
+{
+    static const QList<Staff> staff{
+        {u("E001"), u("张伟"), u("会计科"), u("001001001"), u("1980-03-15"), u("管理人员")},
+        {u("E002"), u("李娜"), u("销售部"), u("001002"), u("1990-07-01"), u("管理人员")},
+        {u("E003"), u("王强"), u("生产部"), u("002001"), u("1985-12-31"), u("工人")},
+        // A number that ends in a blank is another employee's.
+        {u("E003 "), u("王强强"), u("生产部"), u("002001"), u("1999-02-28"), u("工人")},
+        {u("E004"), u("赵敏"), u("财务部"), u("001001"), u("1975-05-20"), u("工人")},
+    };
+    return staff;
 }
 
 class OperatorYearTest : public ::testing::Test {
@@ -241,12 +308,205 @@ protected:
                            }));
     }
 
+    // Three levels, then 销售部 moved up before 财务部; codes stay as given.
+    void buildDepartments(MainWindow& main)
+    {
+        session->onModal<AdjustDepartmentWindow>([](AdjustDepartmentWindow& w) {
+            auto add = [&w](const QString& parent, const QString& name) {
+                if (parent.isEmpty()) {
+                    w.部门名称编辑框->setText(name);
+                    w.加顶项目按钮->click();
+                } else {
+                    w.部门结构树型框->setCurrentItem(treeItemNamed(w.部门结构树型框, parent));
+                    w.部门名称编辑框->setText(name);
+                    w.添加按钮->click();
+                }
+            };
+            add(QString(), u("总公司"));
+            add(u("总公司"), u("财务部"));
+            add(u("总公司"), u("销售部"));
+            add(u("财务部"), u("会计科"));
+            add(QString(), u("分公司"));
+            add(u("分公司"), u("生产部"));
+            w.部门结构树型框->setCurrentItem(treeItemNamed(w.部门结构树型框, u("销售部")));
+            w.上移按钮->click();
+            w.确定按钮->click();
+        });
+        main.runCommand(Command::AdjustDepartment);
+        idle();
+        QStringList rows = tableContents(TableDatabase::instance(), dataPath("部门信息.edb"));
+        rows.removeFirst();
+        for (QString& row : rows)
+            row = row.section(QLatin1Char('|'), 1);
+        EXPECT_EQ(rows, (QStringList{u("总公司|001"), u("销售部|001002"), u("财务部|001001"), u("会计科|001001001"),
+                                     u("分公司|002"), u("生产部|002001")}));
+    }
+
+    // Every employee of the organisation, as the employee editor writes them.
+    void addEmployees()
+    {
+        replaceCurrentDataAccess();
+        openAllTables();
+        DataAccess& access = *gDataAccess;
+        for (const Staff& staff : organisation()) {
+            access.selectTable(u("员工信息表"));
+            access.first();
+            ASSERT_FALSE(findRecord(access, {{u("员工编号"), OperatorCode::Equal, staff.number}}));
+            access.appendBlankRecord();
+            access.writeText(u("员工编号"), staff.number);
+            access.writeText(u("员工姓名"), staff.name);
+            access.writeText(u("部门编码"), staff.code);
+            access.writeDateTime(u("出生日期"),
+                                 QDate(1899, 12, 30).daysTo(QDate::fromString(staff.birth, Qt::ISODate)));
+            access.writeBytes(u("像片"), photoOf(staff));
+        }
+        idle();
+    }
+
+    // A small picture of its own for every employee.
+    static QByteArray photoOf(const Staff& staff)
+    {
+        QImage image(48, 64, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(qHash(staff.number) % 360), 80, 230));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // Each employee gets the scheme of the organisation list, department by department.
+    void assignSchemes(MainWindow& main)
+    {
+        main.runCommand(Command::EmployeePayScheme);
+        auto* w = ui::loadedWindow<EmployeePaySchemeWindow>();
+        ASSERT_NE(w, nullptr);
+        for (const QString& top : {u("总公司"), u("分公司")}) {
+            w->部门树型框->setCurrentItem(treeItemNamed(w->部门树型框, top));
+            for (const QString& scheme : {u("管理人员"), u("工人")}) {
+                QList<int> rows;
+                for (int r = 0; r < w->超级列表框1->rowCount(); ++r)
+                    for (const Staff& staff : organisation())
+                        if (staff.number == w->超级列表框1->cellText(r, 1) && staff.scheme == scheme)
+                            rows.append(r);
+                if (rows.isEmpty())
+                    continue;
+                w->超级列表框1->selectRows(rows);
+                int index = -1;
+                for (int i = 0; i < w->列表框1->count(); ++i)
+                    if (w->列表框1->itemText(i) == scheme)
+                        index = i;
+                ASSERT_GE(index, 0) << scheme.toStdString();
+                w->列表框1->chooseItem(index);
+                Q_EMIT w->列表框1->doubleClicked();
+                for (int r : rows)
+                    EXPECT_EQ(w->超级列表框1->cellText(r, 3), scheme);
+            }
+        }
+        w->destroyWindow();
+        idle();
+        TableDatabase& db = TableDatabase::instance();
+        ASSERT_TRUE(db.select(dataPath("员工信息.edb")));
+        QStringList schemes;
+        for (bool on = db.first(); on && !db.isAfterLast(); on = db.skip(1))
+            schemes.append(db.readText(u("员工编号")) + u("=") + QString::number(db.readNumber(u("套帐编号"))));
+        EXPECT_EQ(schemes, (QStringList{u("E001=1"), u("E002=1"), u("E003=2"), u("E003 =2"), u("E004=2")}));
+    }
+
+    // The wage records as "number|year|month|scheme|amounts in field order".
+    QStringList wages()
+    {
+        QStringList rows = tableContents(TableDatabase::instance(), dataPath("工资2005.edb"));
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            rows[i] = rows[i].section(QLatin1Char('|'), 1);
+        return rows;
+    }
+
+    // The wage table made on the first 工资管理, two builds in it, then a
+    // query, a change and a delete in the wage sheet.
+    void runWages(MainWindow& main)
+    {
+        session->expectMessage(u("工资数据库不存在，是否要创建？"), MessageAnswer::Yes);
+        session->expectMessage(u("已经成功创建工资数据库！ "));
+        session->onModal<WageManagementWindow>([this](WageManagementWindow& w) {
+            buildMonths(w);
+            EXPECT_EQ(wages(), (QStringList{
+                                   u("员工编号|年份|月份|套帐类型|加班费|扣款|岗位津贴|基本工资|实发工资"),
+                                   u("E001|2026|1|1|0|120|800|3000|3680"),
+                                   u("E002|2026|1|1|0|120|800|3000|3680"),
+                                   u("E004|2026|1|2|450|0|0|2000|2205"),
+                                   u("E003|2026|1|2|450|0|0|2000|2205"),
+                                   u("E003 |2026|1|2|450|0|0|2000|2205"),
+                               }));
+            queryChangeAndDelete(w);
+            w.destroyWindow();
+        });
+        main.runCommand(Command::WageManagement);
+        idle();
+        EXPECT_EQ(wages(), (QStringList{
+                               u("员工编号|年份|月份|套帐类型|加班费|扣款|岗位津贴|基本工资|实发工资"),
+                               u("E001|2026|1|1|0|120|1000|3000|3880"),
+                               u("E004|2026|1|2|450|0|0|2000|2205"),
+                               u("E003|2026|1|2|450|0|0|2000|2205"),
+                               u("E003 |2026|1|2|450|0|0|2000|2205"),
+                           }));
+    }
+
+    // January for 总公司 and its sub-departments, then for everyone, with
+    // the overwrite question answered once.
+    void buildMonths(WageManagementWindow& wages)
+    {
+        session->expectMessage(u("确定要添加该部门的工资吗？"), MessageAnswer::Yes);
+        session->expectMessage(u("已成功添加总公司部门2026年1月份的工资，是否要继续添加？"), MessageAnswer::Yes);
+        session->expectMessage(u("确定要添加该部门的工资吗？"), MessageAnswer::Yes);
+        session->expectMessage(u("你要添加的工资项目已经存在，真的要覆盖原来的记录吗？"), MessageAnswer::Yes);
+        session->expectMessage(u("已成功添加全体员工部门2026年1月份的工资，是否要继续添加？"), MessageAnswer::No);
+        session->onModal<BuildWageTableWindow>([](BuildWageTableWindow& w) {
+            for (const QString& department : {u("总公司"), u("全体员工")}) {
+                w.编辑框1->setText(department);
+                w.编辑框2->setText(u("2026"));
+                w.编辑框3->setText(u("1"));
+                w.增加工资按钮->click();
+            }
+            EXPECT_TRUE(w.isDestroyed());
+        });
+        wages.onBuildWagesSelected();
+        idle();
+    }
+
+    void queryChangeAndDelete(WageManagementWindow& w)
+    {
+        w.组合框1->chooseItem(comboItemNamed(w.组合框1, u("2026")));
+        w.组合框3->chooseItem(comboItemNamed(w.组合框3, u("1")));
+        w.组合框2->chooseItem(comboItemNamed(w.组合框2, u("管理人员")));
+        w.部门树型框->setCurrentItem(treeItemNamed(w.部门树型框, u("总公司")));
+        w.查工资->click();
+        const QString headings = u("员工编号|员工姓名|部门编码|实发工资|基本工资|岗位津贴|扣款");
+        EXPECT_EQ(sheet(w), (QStringList{headings, u("E001|张伟|001001001|3680|3000|800|120"),
+                                         u("E002|李娜|001002|3680|3000|800|120")}));
+
+        // 张伟's allowance raised; the change works out 实发工资 again.
+        w.表格1->setCellNumber(1, 6, ui::AdvancedGrid::kEditCell, 1000);
+        session->expectMessage(u("已成功修改记录！"));
+        w.onModifyWagesSelected();
+        EXPECT_EQ(sheet(w), (QStringList{headings, u("E001|张伟|001001001|3880|3000|1000|120"),
+                                         u("E002|李娜|001002|3680|3000|800|120")}));
+        idle();
+
+        w.表格1->setCursor(2, 1);
+        session->expectMessage(u("真的要删除『李娜』在2026年1月的工资记录吗？"), MessageAnswer::Yes);
+        session->expectMessage(u("已经成功删除『李娜』在2026年1月的工资记录！"));
+        w.onDeleteWagesSelected();
+        EXPECT_EQ(sheet(w), (QStringList{headings, u("E001|张伟|001001001|3880|3000|1000|120")}));
+        idle();
+    }
+
     void workOutTax(MainWindow& main)
     {
         session->onModal<IncomeTaxWindow>([](IncomeTaxWindow& w) {
-            w.工资编辑框->setText(u("3680"));
-            // 2480 taxable: 500 at 5 %, 1500 at 10 %, 480 at 15 %.
-            EXPECT_EQ(w.所得税编辑框->text(), u("247"));
+            // 张伟's pay after the change: 2680 taxable, 500 at 5 %, 1500 at 10 %, 680 at 15 %.
+            w.工资编辑框->setText(u("3880"));
+            EXPECT_EQ(w.所得税编辑框->text(), u("277"));
             w.destroyWindow();
         });
         main.runCommand(Command::IncomeTax);
@@ -266,7 +526,11 @@ TEST_F(OperatorYearTest, AFirstYearThenARestartOnTheSameFolder)
     idle();
 
     addSecondAccountAndLogInWithIt(*main);
+    buildDepartments(*main);
+    addEmployees();
     definePaySchemes(*main);
+    assignSchemes(*main);
+    runWages(*main);
     workOutTax(*main);
 
     // The operator closes the main window: the program ends.
