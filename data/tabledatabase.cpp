@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <cerrno>
 #include <cstdio>
@@ -196,6 +197,7 @@ struct TableDatabase::Impl {
     Table* current = nullptr;
     QString error;
     quint64 nextSerial = 1;
+    QStringList refusedChanges;  // not yet taken by takeRefusedChanges
 
     bool fail(const QString& text)
     {
@@ -246,6 +248,10 @@ struct TableDatabase::Impl {
         Table* t = table();
         if (t && t->isReadOnly()) {
             fail(t->readOnlyReason());
+            if (!t->refusalReported) {
+                t->refusalReported = true;
+                refusedChanges.append(t->readOnlyReason());
+            }
             return nullptr;
         }
         return t;
@@ -530,6 +536,21 @@ bool TableDatabase::create(const QString& path, const std::vector<FieldDescripti
     tdb::syncFolderOf(clean);
     d->succeed();
     return true;
+}
+
+QStringList TableDatabase::unsavedTables() const
+{
+    QStringList paths;
+    for (const auto& t : d->tables) {
+        if (t->hasPendingChanges())
+            paths.append(t->path());
+    }
+    return paths;
+}
+
+QStringList TableDatabase::takeRefusedChanges()
+{
+    return std::exchange(d->refusedChanges, QStringList());
 }
 
 bool TableDatabase::commit()

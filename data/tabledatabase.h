@@ -127,6 +127,11 @@ public:
     bool create(const QString& path, const std::vector<FieldDescription>& fields);
     // Writes every pending change of every open table to its file.
     bool commit();
+    // The open tables whose changes are not in their files yet (a commit failed).
+    QStringList unsavedTables() const;
+    // For each table open read-only, the reason given when its first change
+    // was refused; each reason once, since the last call.
+    QStringList takeRefusedChanges();
 
     // --- Fields of the current table ------------------------------------
     int recordCount() const;

@@ -118,6 +118,7 @@ public:
     int position = 1;
     QString alias;
     quint64 serial = 0;
+    bool refusalReported = false;  // a change to this read-only table was refused and reported
 
 private:
     Table() = default;
