@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,8 +48,14 @@ public:
     QString program() const { return m_dir.filePath(QStringLiteral("velmora")); }
     QString dataFolder() const { return m_dir.filePath(QStringLiteral("数据库")); }
 
-    void start(QProcess& process, const QString& mode) const
+    void start(QProcess& process, const QString& mode, bool asNobody = false) const
     {
+        if (asNobody) {
+            process.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VELMORA_PROBE"), mode);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -57,10 +64,10 @@ public:
         process.start(program(), {});
     }
 
-    ProgramRun run(const QString& mode) const
+    ProgramRun run(const QString& mode, bool asNobody = false) const
     {
         QProcess process;
-        start(process, mode);
+        start(process, mode, asNobody);
         ProgramRun result;
         if (!process.waitForStarted(20000) || !process.waitForFinished(60000)) {
             process.kill();
@@ -173,6 +180,34 @@ TEST(ProgramTest, ASecondCopyEndsWithoutTouchingTheDataFolder)
     ASSERT_TRUE(first.waitForFinished(20000));
     const ProgramRun third = folder.run(QStringLiteral("count"));
     EXPECT_GE(departments(third), 0) << shown(third);
+}
+
+TEST(ProgramTest, ARefusedChangeToAReadOnlyTableIsTold)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    const QString departmentFile = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+    const int count = departments(folder.run(QStringLiteral("count")));
+    ASSERT_GE(count, 0);
+
+    // Root writes anywhere: the program then runs as nobody, for whom only the
+    // department table is read-only.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(folder.dataFolder()).constData(), 0777);
+        ::chmod(QFile::encodeName(folder.dataFolder() + QStringLiteral("/登入账号.edb")).constData(), 0666);
+    }
+    ::chmod(QFile::encodeName(departmentFile).constData(), 0444);
+    const ProgramRun change = folder.run(QStringLiteral("change-wait"), root);
+    ::chmod(QFile::encodeName(departmentFile).constData(), 0644);
+
+    ASSERT_EQ(change.lines.size(), 2) << shown(change);
+    EXPECT_EQ(change.lines.at(0), QStringLiteral("changed"));
+    EXPECT_TRUE(change.lines.at(1).startsWith(QStringLiteral("message: 这个表只能读取，所做的修改没有保存。 | ")))
+        << shown(change);
+    EXPECT_TRUE(change.lines.at(1).contains(QStringLiteral("部门信息.edb"))) << shown(change);
+    EXPECT_EQ(departments(folder.run(QStringLiteral("count"))), count);
 }
 
 TEST(ProgramTest, AFailedStartSaysWhy)

@@ -4,6 +4,7 @@
 //   change-orderly   log in, add a department, end through ui::endProgram
 //   change-loop      log in, add a department, end by leaving the event loop
 //   change-killed    log in, add a department, let the event loop wait, then SIGKILL
+//   change-wait      log in, add a department, let the event loop run a while, end
 //   count            log in, print "departments <n>", end
 //   hold             log in, print "ready", end once the file "stop" appears
 // Every message box is printed as "message: <text> | <detail>" and answered.
@@ -77,6 +78,9 @@ void drive()
                 ui::endProgram();
             else if (mode == "change-loop")
                 QCoreApplication::quit();
+        } else if (mode == "change-wait") {
+            if (stage > 10)
+                ui::endProgram();
         } else if (mode == "change-killed") {
             // The loop has waited for the next tick since the change.
             std::raise(SIGKILL);
