@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -42,18 +44,35 @@ void* openCarriedLibrary(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    void* library = nullptr;
     struct stat status;
     const QByteArray carried = embeddedSkinLibrary();
+    bool isCarried = false;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !carried.isEmpty()
         && status.st_size == qint64(carried.size())) {
         QFile file;
-        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.readAll() == carried) {
-            const QByteArray byDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
-            library = dlopen(byDescriptor.constData(), RTLD_NOW | RTLD_LOCAL);
-        }
+        isCarried = file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.readAll() == carried;
     }
-    ::close(fd);
+    if (!isCarried) {
+        ::close(fd);
+        return nullptr;
+    }
+    // The loader knows a library by every name it was asked for, so a name
+    // of a descriptor must never come to mean another file: a file is loaded
+    // once, and the descriptor it was loaded through stays open (which also
+    // keeps its inode from going to another file).
+    static QHash<QPair<quint64, quint64>, void*> loaded;
+    const QPair<quint64, quint64> id(quint64(status.st_dev), quint64(status.st_ino));
+    if (void* library = loaded.value(id)) {
+        ::close(fd);
+        return library;
+    }
+    const QByteArray byDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    void* library = dlopen(byDescriptor.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        ::close(fd);
+        return nullptr;
+    }
+    loaded.insert(id, library);
     return library;
 }
 
