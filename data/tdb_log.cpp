@@ -45,6 +45,68 @@ bool fileContains(const QString& path, const QByteArray& needle, bool& readable)
     return false;
 }
 
+quint32 bigEndianWord(const uchar* bytes)
+{
+    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
+}
+
+// SQLite's log checksum over 8-byte steps, carried on from (s0, s1).
+void addChecksum(const uchar* bytes, qsizetype size, bool bigEndianWords, quint32& s0, quint32& s1)
+{
+    for (qsizetype i = 0; i + 8 <= size; i += 8) {
+        quint32 a, b;
+        if (bigEndianWords) {
+            a = bigEndianWord(bytes + i);
+            b = bigEndianWord(bytes + i + 4);
+        } else {
+            a = quint32(bytes[i]) | (quint32(bytes[i + 1]) << 8) | (quint32(bytes[i + 2]) << 16) | (quint32(bytes[i + 3]) << 24);
+            b = quint32(bytes[i + 4]) | (quint32(bytes[i + 5]) << 8) | (quint32(bytes[i + 6]) << 16)
+                | (quint32(bytes[i + 7]) << 24);
+        }
+        s0 += a + s1;
+        s1 += b + s0;
+    }
+}
+
+// Whether SQLite would replay anything from the log: a frame that ends a
+// transaction, reached through an unbroken chain of frames whose salts and
+// checksums hold. A writer killed before its first commit was complete
+// leaves a log without one, whatever bytes it holds.
+bool logHoldsACommit(const QString& wal, bool& readable)
+{
+    QFile file(wal);
+    readable = file.open(QIODevice::ReadOnly);
+    if (!readable)
+        return false;
+    QByteArray header = file.read(32);
+    if (header.size() != 32)
+        return false;
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 magic = bigEndianWord(h);
+    const quint32 pageSize = bigEndianWord(h + 8);
+    if ((magic & 0xFFFFFFFEu) != 0x377f0682u || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    const bool bigEndianWords = (magic & 1) != 0;
+    quint32 s0 = 0, s1 = 0;
+    addChecksum(h, 24, bigEndianWords, s0, s1);
+    if (s0 != bigEndianWord(h + 24) || s1 != bigEndianWord(h + 28))
+        return false;
+    for (;;) {
+        const QByteArray frame = file.read(24 + qint64(pageSize));
+        if (frame.size() != 24 + qsizetype(pageSize))
+            return false;
+        const auto* f = reinterpret_cast<const uchar*>(frame.constData());
+        if (bigEndianWord(f + 8) != bigEndianWord(h + 16) || bigEndianWord(f + 12) != bigEndianWord(h + 20))
+            return false;
+        addChecksum(f, 8, bigEndianWords, s0, s1);
+        addChecksum(f + 24, qsizetype(pageSize), bigEndianWords, s0, s1);
+        if (s0 != bigEndianWord(f + 16) || s1 != bigEndianWord(f + 20))
+            return false;
+        if (bigEndianWord(f + 4) != 0)
+            return true;
+    }
+}
+
 }  // namespace
 
 QByteArray makeLogOwner()
@@ -82,8 +144,10 @@ bool readLogOwner(const QString& path, QByteArray& owner, QString& error)
     return ok;
 }
 
-QString foreignCompanionReason(const QString& path)
+QString foreignCompanionReason(const QString& path, bool* ownerInLog)
 {
+    if (ownerInLog)
+        *ownerInLog = false;
     // Our files never use a rollback journal: any one with content is another file's.
     if (fileSizeOf(path + QStringLiteral("-journal")) > 0)
         return QStringLiteral("表文件旁的回滚日志“%1”不属于这个表文件，没有打开也没有改动它们；"
@@ -99,7 +163,13 @@ QString foreignCompanionReason(const QString& path)
     if (owner.isEmpty())
         return QString();  // a file from before owners existed: its log is taken as it always was
     bool readable = false;
-    if (fileContains(wal, owner, readable))
+    if (fileContains(wal, owner, readable)) {
+        if (ownerInLog)
+            *ownerInLog = true;
+        return QString();
+    }
+    // Nothing in it would be replayed (its first commit never completed).
+    if (readable && !logHoldsACommit(wal, readable))
         return QString();
     if (!readable)
         return QStringLiteral("无法读取表文件的日志文件：%1").arg(shown(wal));

@@ -26,8 +26,10 @@ QByteArray makeLogOwner();
 // made before owners existed). False with error when the file cannot be read.
 bool readLogOwner(const QString& path, QByteArray& owner, QString& error);
 
-// Empty when the companions beside path may be read with it; otherwise why not.
-QString foreignCompanionReason(const QString& path);
+// Empty when the companions beside path may be read with it; otherwise why
+// not. A log without the file's owner is taken only when no commit in it is
+// complete (nothing of it would be replayed); ownerInLog says which it was.
+QString foreignCompanionReason(const QString& path, bool* ownerInLog = nullptr);
 
 // Moves "-wal", "-shm" and "-journal" beside path aside (renamed, never
 // deleted) and says so in the engine's error log. False with error when one

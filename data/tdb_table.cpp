@@ -255,7 +255,8 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
         return nullptr;
     }
     // SQLite would replay another file's log onto this one.
-    error = foreignCompanionReason(path);
+    bool ownerInLog = false;
+    error = foreignCompanionReason(path, &ownerInLog);
     if (!error.isEmpty())
         return nullptr;
 
@@ -307,8 +308,9 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
             error = table->sqliteError(QStringLiteral("打开表文件"));
     }
     if (loaded && !table->m_readOnly) {
-        // A log that was there is this file's (checked above) and holds its owner.
-        table->m_logStamped = walSize > 0 && !table->m_logOwner.isEmpty();
+        // A log that was there is this file's (checked above) and holds its
+        // owner, or holds no complete commit: then the first commit writes the owner.
+        table->m_logStamped = walSize > 0 && !table->m_logOwner.isEmpty() && ownerInLog;
         table->m_logInUse = true;
         return table;
     }

@@ -210,6 +210,64 @@ TEST(ProgramTest, ARefusedChangeToAReadOnlyTableIsTold)
     EXPECT_EQ(departments(folder.run(QStringLiteral("count"))), count);
 }
 
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ToolRun runDataTool(const ProgramFolder& folder)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_DATA_TOOL), {folder.path()});
+    if (!tool.waitForStarted(20000) || !tool.waitForFinished(20000))
+        return {};
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())};
+}
+
+// The recovery the README gives: with the program ended, move the broken file
+// out and lay the folder out again; a log the old file left is set aside.
+TEST(ProgramTest, ATableLaidOutAgainAfterACrashHoldsOnlyItsNewRecords)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    const QString file = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+    const int delivered = departments(folder.run(QStringLiteral("count")));
+    ASSERT_GE(delivered, 0);
+    const ProgramRun killed = folder.run(QStringLiteral("change-killed"));
+    ASSERT_FALSE(killed.normalExit) << shown(killed);
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+
+    ASSERT_TRUE(QFile::rename(file, folder.path() + QStringLiteral("/坏的部门信息.edb")));
+    const ToolRun tool = runDataTool(folder);
+    EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
+    EXPECT_TRUE(tool.output.contains(QStringLiteral("部门信息.edb"))) << tool.output.toStdString();
+
+    EXPECT_EQ(departments(folder.run(QStringLiteral("count"))), delivered);
+    EXPECT_EQ(QDir(folder.dataFolder()).entryList({QStringLiteral("部门信息.edb-wal.已搁置-*")}, QDir::Files).size(), 1);
+}
+
+TEST(ProgramTest, TheDataToolLeavesAFolderInUseAlone)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    QProcess holder;
+    folder.start(holder, QStringLiteral("hold"));
+    QByteArray said;
+    while (!said.contains("ready\n") && holder.waitForReadyRead(60000))
+        said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready\n")) << said.toStdString();
+    const QString file = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+    ASSERT_TRUE(QFile::rename(file, folder.path() + QStringLiteral("/部门信息.edb")));
+    const QMap<QString, QString> before = folder.snapshot();
+
+    const ToolRun tool = runDataTool(folder);
+    EXPECT_EQ(tool.exitCode, 1);
+    EXPECT_TRUE(tool.output.contains(QStringLiteral("另一个副本"))) << tool.output.toStdString();
+    EXPECT_EQ(folder.snapshot(), before);
+    holder.kill();
+    holder.waitForFinished(20000);
+}
+
 TEST(ProgramTest, AFailedStartSaysWhy)
 {
     ProgramFolder folder;

@@ -1120,4 +1120,54 @@ TEST_F(EngineTest, AKilledWritersOwnLogIsReplayedAfterAFileCopyOfTheSameState)
     EXPECT_GE(db.recordCount(), committed.mid(10).toInt());
 }
 
+// A writer killed inside its first commit leaves a log that SQLite would not
+// replay: it is no reason to refuse the file, whoever wrote it. A log with a
+// complete commit of another file still is.
+TEST_F(EngineTest, ALogWithoutACompleteCommitIsNoForeignLog)
+{
+    const std::vector<FieldDescription> fields = {
+        {QStringLiteral("序号"), K::Int64, 8}, {QStringLiteral("内容"), K::Text, 20}, {QStringLiteral("金额"), K::Double, 8}};
+    const QString other = path(QStringLiteral("别的.edb"));
+    ASSERT_TRUE(db.create(other, fields));
+    QProcess writer;
+    writer.start(QStringLiteral(TDB_HELPER), {QStringLiteral("writer"), other, QStringLiteral("3")});
+    ASSERT_TRUE(writer.waitForReadyRead(10000));
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    const QByteArray log = contents(other + QStringLiteral("-wal"));
+    ASSERT_GT(log.size(), 32 + 24 + 1000);
+
+    const struct {
+        const char* what;
+        QByteArray leftover;
+        bool opens;
+    } cases[] = {
+        {"only the log's header", log.left(32), true},
+        {"cut inside its first frame", log.left(32 + 24 + 1000), true},
+        {"the whole log", log, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("表%1.edb").arg(n++));
+        ASSERT_TRUE(db.create(file, fields));
+        ASSERT_TRUE(db.open(file));
+        ASSERT_TRUE(db.append({FieldValue::integer(1), FieldValue::text(QStringLiteral("旧1")), FieldValue::number(0)}));
+        ASSERT_TRUE(db.close());
+        writeFile(file + QStringLiteral("-wal"), c.leftover);
+
+        ASSERT_EQ(db.open(file), c.opens) << db.lastError().toStdString();
+        if (!c.opens) {
+            EXPECT_TRUE(db.lastError().contains(QStringLiteral("不属于这个表文件"))) << db.lastError().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(db.append({FieldValue::integer(2), FieldValue::text(QStringLiteral("新1")), FieldValue::number(0)}));
+        ASSERT_TRUE(db.close());
+        ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+        EXPECT_EQ(contentsOfTable(db), (QStringList{QStringLiteral("旧1"), QStringLiteral("新1")}));
+        ASSERT_TRUE(db.close());
+        EXPECT_EQ(integrityCheck(file), QStringLiteral("ok"));
+    }
+}
+
 }  // namespace
