@@ -167,7 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                        static_cast<LoginDetailTest&>(t).makeAdmin();
                        ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() - 100));
                    },
-                   u"截断"}),
+                   u"截断"},
+        DetailCase{"Locked",
+                   [](LoginTest& t, const QString& p) {
+                       static_cast<LoginDetailTest&>(t).makeAdmin();
+                       static TableDatabase holder;  // another holder of the file
+                       holder.closeAll();
+                       ASSERT_TRUE(holder.open(p)) << holder.lastError().toStdString();
+                   },
+                   u"正被其他程序使用"}),
     [](const ::testing::TestParamInfo<DetailCase>& info) { return std::string(info.param.what); });
 
 struct LevelCase {
