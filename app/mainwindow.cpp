@@ -8,6 +8,8 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "payroll/payschemewindow.h"
+#include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -497,7 +499,7 @@ void MainWindow::onPaySchemeMaintenanceSelected()
 
 void MainWindow::openPaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<PaySchemeWindow>();
+    ui::loadModeless<PaySchemeWindow>();
 }
 
 void MainWindow::onEmployeePaySchemeSelected()
@@ -513,7 +515,7 @@ void MainWindow::openEmployeePaySchemeWindow()
 
 void MainWindow::onIncomeTaxSelected()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<IncomeTaxWindow>();
+    ui::loadModal<IncomeTaxWindow>();
 }
 
 void MainWindow::onInfoSettingsSelected()

@@ -16,6 +16,7 @@ QList<qint32> gTaxBracketLower;
 QList<qint32> gTaxBracketUpper;
 QList<qint32> gTaxBracketRate;
 QList<float> gTaxQuickDeduction;
+qint32 gTaxBase = 0;
 QStringList gPersonnelDepartmentCodes;
 QStringList gTemplateRows;
 QStringList gTemplateColumns;
@@ -24,6 +25,7 @@ QStringList gSchemeDepartmentCodes;
 QStringList gEmployeeListFields;
 QStringList gSchemeItemFields;
 QStringList gSchemeItemTitles;
+qint32 gSchemeNameColumn = 0;
 QStringList gAdjustDepartmentCodes;
 QList<qint32> gCategoryRecordNumbers;
 QList<qint32> gItemNumbers;
@@ -66,17 +68,40 @@ qint32 gChosenAccountRecordNumber = 0;
 qint32 gChangePasswordResult = 0;
 
 QString gRetrievedPassword;
+QHash<qint64, qint32> gFailedAnswerCounts;
 
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
+qint32 gRequestedItemMode = 0;
+qint32 gCurrentSchemeNumber = 0;
+qint32 gItemWindowMode = 0;
+qint32 gEditedItemRecordNumber = 0;
+QString gPendingFormula;
+QString gEditedItemName;
+qint32 gEditedItemNameIndex = 0;
+qint32 gNewItemNumber = 0;
+qint32 gUseSavedTokens = 0;
+qint32 gFormulaSchemeNumber = 0;
+
+QString gEmployeeDepartmentCode;
 
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
 bool gGlobalsMade = false;
 
+void clearPaySchemeState()
+{
+    for (qint32* number : {&gRequestedItemMode, &gCurrentSchemeNumber, &gItemWindowMode, &gEditedItemRecordNumber,
+                           &gEditedItemNameIndex, &gNewItemNumber, &gUseSavedTokens, &gFormulaSchemeNumber})
+        *number = 0;
+    gPendingFormula.clear();
+    gEditedItemName.clear();
+}
+
 void clearLists()
 {
+    clearPaySchemeState();
     gRunDirectory.clear();
     for (QString* text : {&gSessionUserName, &gSessionPassword, &gSessionQuestion, &gSessionAnswer,
                           &gLoginUserName, &gLoginPassword, &gLoginQuestion, &gLoginAnswer, &gEditAccountName,
@@ -88,7 +113,8 @@ void clearLists()
         *time = 0;
     for (qint32* number : {&gSessionLevel, &gSessionLoginCount, &gLoggedIn, &gLoginLevel, &gLoginCount,
                            &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
-                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult})
+                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult,
+                           &gTaxBase, &gSchemeNameColumn})
         *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,
@@ -102,6 +128,8 @@ void clearLists()
         list->clear();
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
+    gEmployeeDepartmentCode.clear();
+    gFailedAnswerCounts.clear();
 }
 
 }  // namespace
