@@ -47,7 +47,8 @@ int runProgram()
     const QString dataFolder = QDir(Settings::programFolder()).filePath(QStringLiteral("数据库"));
     if (folderLock.acquire(dataFolder, reason) == DataFolderLock::Result::InUse) {
         ui::messageBox(QStringLiteral("数据文件夹正被本程序的另一个副本使用，程序即将关闭"), ui::MessageIcon::Information,
-                       ui::MessageButtons::Ok, QString(), reason);
+                       ui::MessageButtons::Ok, QString(),
+                       QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(dataFolder)));
         ui::endProgram();
     }
 
