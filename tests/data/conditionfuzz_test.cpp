@@ -133,15 +133,17 @@ class ReferenceMatcher {
 public:
     explicit ReferenceMatcher(const QString& condition)
     {
-        if (!condition.isEmpty())
-            m_parts = protect(condition).split(kJoiner);
+        if (condition.isEmpty())
+            return;
+        for (const QString& text : protect(condition).split(kJoiner))
+            m_parts.push_back(parse(text));
     }
 
     bool matches(TableDatabase& db) const
     {
-        if (m_parts.isEmpty() || db.isBeforeFirst() || db.isAfterLast())
+        if (m_parts.empty() || db.isBeforeFirst() || db.isAfterLast())
             return false;
-        return std::all_of(m_parts.begin(), m_parts.end(), [&db](const QString& part) { return holds(db, part); });
+        return std::all_of(m_parts.begin(), m_parts.end(), [&db](const Part& part) { return holds(db, part); });
     }
 
 private:
@@ -163,29 +165,47 @@ private:
         }
     }
 
-    static bool holds(TableDatabase& db, const QString& part)
+    // One part, split once (splitting it again for every record gives the same).
+    struct Part {
+        std::string op;  // empty: the part holds no operator
+        bool ignored = false;
+        QString field;
+        QString value;
+    };
+
+    static Part parse(const QString& part)
     {
         static const char16_t* const operators[] = {u">=", u"<=", u"<>", u">", u"<", u"=",
                                                     u"＞＝", u"＜＝", u"＜＞", u"＞", u"＜", u"＝"};
         static const char* const meanings[] = {">=", "<=", "<>", ">", "<", "="};
-        const char* op = nullptr;
-        QStringList pieces;
-        for (int i = 0; i < 12 && !op; ++i) {
+        Part parsed;
+        for (int i = 0; i < 12; ++i) {
             const QString text = QString::fromUtf16(operators[i]);
-            if (part.contains(text)) {
-                op = meanings[i % 6];
-                pieces = part.split(text);
+            if (!part.contains(text))
+                continue;
+            parsed.op = meanings[i % 6];
+            QStringList pieces = part.split(text);
+            parsed.ignored = pieces.size() != 2;  // the operator occurs more than once
+            if (!parsed.ignored) {
+                for (QString& piece : pieces)
+                    piece = piece.replace(kMarker, kJoiner).remove(u'\'').trimmed();
+                parsed.field = pieces[0];
+                parsed.value = pieces[1];
             }
+            break;
         }
-        if (!op)
+        return parsed;
+    }
+
+    static bool holds(TableDatabase& db, const Part& part)
+    {
+        if (part.op.empty())
             return false;
-        if (pieces.size() != 2)
-            return true;  // the operator occurs more than once: the part is ignored
-        for (QString& piece : pieces)
-            piece = piece.replace(kMarker, kJoiner).remove(u'\'').trimmed();
-        const QString& field = pieces[0];
-        const QString& value = pieces[1];
-        const std::string o(op);
+        if (part.ignored)
+            return true;
+        const QString& field = part.field;
+        const QString& value = part.value;
+        const std::string& o = part.op;
         switch (db.fieldKind(field)) {
         case FieldKind::None:
             return false;
@@ -225,7 +245,7 @@ private:
         return false;
     }
 
-    QStringList m_parts;
+    std::vector<Part> m_parts;
 };
 
 struct Position {
