@@ -84,6 +84,8 @@ qint32 gUseSavedTokens = 0;
 qint32 gFormulaSchemeNumber = 0;
 
 QString gEmployeeDepartmentCode;
+qint32 gPreviousSiblingIndex = 0;
+qint32 gNextSiblingIndex = 0;
 
 namespace {
 
@@ -129,6 +131,8 @@ void clearLists()
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
     gEmployeeDepartmentCode.clear();
+    gPreviousSiblingIndex = 0;
+    gNextSiblingIndex = 0;
     gFailedAnswerCounts.clear();
 }
 

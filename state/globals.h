@@ -116,6 +116,11 @@ extern qint32 gFormulaSchemeNumber;
 // The department code the employee editor's next save writes.
 extern QString gEmployeeDepartmentCode;
 
+// The department editor's current department: the item numbers of its
+// previous and next sibling, -2 for none.
+extern qint32 gPreviousSiblingIndex;
+extern qint32 gNextSiblingIndex;
+
 void initGlobals();
 // Runs once however often it is called.
 void releaseGlobals();
