@@ -4,6 +4,8 @@
 #include "accounts/loginwindow.h"
 #include "accounts/retrievepasswordwindow.h"
 #include "app/aboutbox.h"
+#include "personnel/autoupdatewindow.h"
+#include "personnel/infosettingswindow.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/skin.h"
@@ -464,7 +466,7 @@ void MainWindow::openPersonnelFileWindow(const QString& tablePath, const QString
 
 void MainWindow::onAutoUpdateSelected()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<AutoUpdateWindow>();
+    ui::loadModal<AutoUpdateWindow>(*gDataAccess);
 }
 
 void MainWindow::onAdjustDepartmentSelected()
@@ -530,7 +532,7 @@ void MainWindow::openInfoSettingsWindow(const QStringList& tablePaths, const QSt
     gCategoryTablePaths = tablePaths;
     gCategoryFilters = filters;
     gCategoryEntryFields = entryFields;
-    // WINDOW NOT BUILT YET: ui::loadModal<InfoSettingsWindow>();
+    ui::loadModal<InfoSettingsWindow>(*gDataAccess);
 }
 
 void MainWindow::onReLoginSelected()

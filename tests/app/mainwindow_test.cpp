@@ -460,11 +460,30 @@ TEST_F(MainWindowTest, CategorySettingsHandTheFourCategoriesToItsWindow)
     login.logsIn(kFirstAccount);
     MainWindow* window = load();
     ASSERT_NE(window, nullptr);
+    // The window reads the parameters while it opens.
+    session.onModal(u8("InfoSettingsWindow"), [](ui::Window& w) {
+        EXPECT_EQ(w.windowTitle(), u8("信息设置"));
+        w.destroyWindow();
+    });
     window->工具条1->button(8)->click();
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("InfoSettingsWindow")});
     EXPECT_EQ(gCategoryTablePaths, QStringList(4, dataPath("员工信息类别.edb")));
     EXPECT_EQ(gCategoryFilters, (QStringList{u8("类别名称=学历"), u8("类别名称=职务"), u8("类别名称=籍贯"),
                                              u8("类别名称=银行名称")}));
     EXPECT_EQ(gCategoryEntryFields, QStringList(4, u8("字段名称")));
+}
+
+TEST_F(MainWindowTest, AutoUpdateLoadsItsWindowModally)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    session.onModal(u8("AutoUpdateWindow"), [](ui::Window& w) {
+        EXPECT_EQ(w.windowTitle(), u8("自动更新(年龄和工龄)"));
+        w.destroyWindow();
+    });
+    window->卷帘式菜单1->clickItem(0, 1);
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("AutoUpdateWindow")});
 }
 
 // Records every table that the data-access objects newly open.
