@@ -10,6 +10,7 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -515,7 +516,7 @@ void MainWindow::openEmployeePaySchemeWindow()
 
 void MainWindow::onIncomeTaxSelected()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<IncomeTaxWindow>();
+    ui::loadModal<IncomeTaxWindow>();
 }
 
 void MainWindow::onInfoSettingsSelected()

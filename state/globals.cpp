@@ -16,6 +16,7 @@ QList<qint32> gTaxBracketLower;
 QList<qint32> gTaxBracketUpper;
 QList<qint32> gTaxBracketRate;
 QList<float> gTaxQuickDeduction;
+qint32 gTaxBase = 0;
 QStringList gPersonnelDepartmentCodes;
 QStringList gTemplateRows;
 QStringList gTemplateColumns;
@@ -24,6 +25,7 @@ QStringList gSchemeDepartmentCodes;
 QStringList gEmployeeListFields;
 QStringList gSchemeItemFields;
 QStringList gSchemeItemTitles;
+qint32 gSchemeNameColumn = 0;
 QStringList gAdjustDepartmentCodes;
 QList<qint32> gCategoryRecordNumbers;
 QList<qint32> gItemNumbers;
@@ -70,6 +72,8 @@ QString gRetrievedPassword;
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
 
+QString gEmployeeDepartmentCode;
+
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
@@ -88,7 +92,8 @@ void clearLists()
         *time = 0;
     for (qint32* number : {&gSessionLevel, &gSessionLoginCount, &gLoggedIn, &gLoginLevel, &gLoginCount,
                            &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
-                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult})
+                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult,
+                           &gTaxBase, &gSchemeNameColumn})
         *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,
@@ -102,6 +107,7 @@ void clearLists()
         list->clear();
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
+    gEmployeeDepartmentCode.clear();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ extern QList<qint32> gTaxBracketLower;
 extern QList<qint32> gTaxBracketUpper;
 extern QList<qint32> gTaxBracketRate;
 extern QList<float> gTaxQuickDeduction;
+extern qint32 gTaxBase;
 extern QStringList gPersonnelDepartmentCodes;
 extern QStringList gTemplateRows;
 extern QStringList gTemplateColumns;
@@ -42,6 +43,7 @@ extern QStringList gSchemeDepartmentCodes;
 extern QStringList gEmployeeListFields;
 extern QStringList gSchemeItemFields;
 extern QStringList gSchemeItemTitles;
+extern qint32 gSchemeNameColumn;
 extern QStringList gAdjustDepartmentCodes;
 extern QList<qint32> gCategoryRecordNumbers;
 extern QList<qint32> gItemNumbers;
@@ -93,6 +95,9 @@ extern QString gRetrievedPassword;
 // Parameters of the personnel-file window.
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
+
+// The department code the employee editor's next save writes.
+extern QString gEmployeeDepartmentCode;
 
 void initGlobals();
 // Runs once however often it is called.
