@@ -67,38 +67,6 @@ protected:
     }
 };
 
-TEST_F(AutoUpdateTest, CompletedYearsCountFromTheMonthAndDay)
-{
-    const struct {
-        const char* date;
-        const char* now;
-        int years;
-    } cases[] = {
-        {"1980-03-10", "2005-03-09", 24},
-        {"1980-03-10", "2005-03-10", 25},
-        {"1980-03-10", "2005-03-11", 25},
-        {"1980-03-10 23:59:00", "2005-03-10 00:01:00", 25},  // times of day play no part
-        {"1980-03-10", "2005-02-28", 24},
-        {"1980-02-29", "2005-02-28", 24},  // 29 February in a common year
-        {"1980-02-29", "2005-03-01", 25},
-        {"1980-02-29", "2008-02-29", 28},
-        {"1980-12-31", "1981-01-01", 0},
-        {"2005-07-01", "2005-03-10", -1},  // later in the current year
-        {"2007-01-01", "2005-03-10", -2},
-    };
-    QList<DateTime> dates;
-    for (const auto& c : cases)
-        dates.append(at(c.date));
-    makeEmployees(dates);
-    // Each employee on his own "now": one record per run of the whole table.
-    for (int i = 0; i < int(std::size(cases)); ++i) {
-        SCOPED_TRACE(std::string(cases[i].date) + " on " + cases[i].now);
-        EXPECT_TRUE(update(at(cases[i].now)));
-        EXPECT_EQ(years(k年龄).value(i), cases[i].years);
-        EXPECT_EQ(completedYears(at(cases[i].date), at(cases[i].now)), cases[i].years);
-    }
-}
-
 TEST_F(AutoUpdateTest, EachButtonWritesItsYearsFieldFromItsDateField)
 {
     ASSERT_TRUE(db().create(employeePath(), layoutOf(QStringLiteral("员工信息.edb"))));
@@ -144,41 +112,55 @@ TEST_F(AutoUpdateTest, EachButtonWritesItsYearsFieldFromItsDateField)
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
-TEST_F(AutoUpdateTest, RunsThatWriteNothingOrStopEarly)
+// The completed years on a day and the table states a run meets, as one table:
+// each case arranges the employee table, runs the update once and reads 年龄.
+TEST_F(AutoUpdateTest, AgesFromTheDatesAndTheTableStates)
 {
     const QList<DateTime> dates = {at("1980-01-01"), at("1981-01-01"), at("1982-01-01")};
-    const DateTime now = at("2000-06-01");
+    const auto born = [this](const char* date) { return [this, date] { makeEmployees({at(date)}); }; };
     const struct {
         const char* name;
         std::function<void()> arrange;
+        const char* now;
         int failingRecord;  // 0: none
         bool result;
         QList<int> years;
     } cases[] = {
-        {"an empty table", [&] { makeEmployees({}); }, 0, true, {}},
+        {"1980-03-10 on the day before", born("1980-03-10"), "2005-03-09", 0, true, {24}},
+        {"1980-03-10 on the day", born("1980-03-10"), "2005-03-10", 0, true, {25}},
+        {"1980-03-10 the day after", born("1980-03-10"), "2005-03-11", 0, true, {25}},
+        {"times of day play no part", born("1980-03-10 23:59:00"), "2005-03-10 00:01:00", 0, true, {25}},
+        {"a month earlier in the year", born("1980-03-10"), "2005-02-28", 0, true, {24}},
+        {"29 February on 28 February of a common year", born("1980-02-29"), "2005-02-28", 0, true, {24}},
+        {"29 February on 1 March of a common year", born("1980-02-29"), "2005-03-01", 0, true, {25}},
+        {"29 February on 29 February", born("1980-02-29"), "2008-02-29", 0, true, {28}},
+        {"across new year", born("1980-12-31"), "1981-01-01", 0, true, {0}},
+        {"a date later in the current year", born("2005-07-01"), "2005-03-10", 0, true, {-1}},
+        {"a date in a later year", born("2007-01-01"), "2005-03-10", 0, true, {-2}},
+        {"an empty table", [&] { makeEmployees({}); }, "2000-06-01", 0, true, {}},
         {"open under its alias but not current",
          [&] {
              makeEmployees(dates);
              makeCategories({{QStringLiteral("学历"), QStringLiteral("本科")}});
              ASSERT_TRUE(db().open(categoryPath()));
          },
-         0, true, {20, 19, 18}},
+         "2000-06-01", 0, true, {20, 19, 18}},
         {"not open yet",
          [&] {
              makeEmployees(dates);
              ASSERT_TRUE(db().close(employeePath()));
          },
-         0, true, {20, 19, 18}},
+         "2000-06-01", 0, true, {20, 19, 18}},
         {"open without the alias",
          [&] {
              makeEmployees(dates);
              ASSERT_TRUE(db().close(employeePath()));
              ASSERT_TRUE(db().open(employeePath()));
          },
-         0, false, {99, 99, 99}},
-        {"a write failing on the second record", [&] { makeEmployees(dates); }, 2, false,
+         "2000-06-01", 0, false, {99, 99, 99}},
+        {"a write failing on the second record", [&] { makeEmployees(dates); }, "2000-06-01", 2, false,
          {20, 99, 99}},
-        {"no employee table", [] {}, 0, false, {}},
+        {"no employee table", [] {}, "2000-06-01", 0, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +169,7 @@ TEST_F(AutoUpdateTest, RunsThatWriteNothingOrStopEarly)
         QFile::remove(categoryPath());
         c.arrange();
         FailingWriteAccess failing(c.failingRecord);
-        EXPECT_EQ(update(now, &failing), c.result);
+        EXPECT_EQ(update(at(c.now), &failing), c.result);
         if (c.result) {
             EXPECT_EQ(db().currentAlias(), kAlias);
         }
