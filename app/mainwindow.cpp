@@ -10,6 +10,7 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "payroll/payschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
@@ -500,7 +501,7 @@ void MainWindow::onPaySchemeMaintenanceSelected()
 
 void MainWindow::openPaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<PaySchemeWindow>();
+    ui::loadModeless<PaySchemeWindow>();
 }
 
 void MainWindow::onEmployeePaySchemeSelected()

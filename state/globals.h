@@ -2,6 +2,7 @@
 
 #include "data/dataaccess.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -91,10 +92,26 @@ extern qint32 gChangePasswordResult;
 
 // The password handed out by the latest successful retrieval.
 extern QString gRetrievedPassword;
+// Wrong answers in a row at the password retrieval, by the account's record
+// id; an account that has reached three is refused for the rest of the run.
+extern QHash<qint64, qint32> gFailedAnswerCounts;
 
 // Parameters of the personnel-file window.
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
+
+// Parameters and state of the wage item editor and the formula editor, kept
+// for the run.
+extern qint32 gRequestedItemMode;
+extern qint32 gCurrentSchemeNumber;
+extern qint32 gItemWindowMode;
+extern qint32 gEditedItemRecordNumber;
+extern QString gPendingFormula;
+extern QString gEditedItemName;
+extern qint32 gEditedItemNameIndex;
+extern qint32 gNewItemNumber;
+extern qint32 gUseSavedTokens;
+extern qint32 gFormulaSchemeNumber;
 
 // The department code the employee editor's next save writes.
 extern QString gEmployeeDepartmentCode;

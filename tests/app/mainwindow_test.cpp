@@ -489,8 +489,15 @@ TEST_F(MainWindowTest, AutoUpdateLoadsItsWindowModally)
 // Records every table that the data-access objects newly open.
 class CountingDataAccess : public LocalDataAccess {
 public:
-    explicit CountingDataAccess(std::shared_ptr<QStringList> opened) : m_opened(std::move(opened)) {}
-    std::unique_ptr<DataAccess> clone() const override { return std::make_unique<CountingDataAccess>(m_opened); }
+    explicit CountingDataAccess(std::shared_ptr<QStringList> opened,
+                                std::shared_ptr<QStringList> selected = std::make_shared<QStringList>())
+        : m_opened(std::move(opened)), m_selected(std::move(selected))
+    {
+    }
+    std::unique_ptr<DataAccess> clone() const override
+    {
+        return std::make_unique<CountingDataAccess>(m_opened, m_selected);
+    }
     bool openTable(const QString& path, const QString& option, int reserved, const QString& alias) override
     {
         const bool wasOpen = isOpen(path);
@@ -499,15 +506,22 @@ public:
             m_opened->append(QFileInfo(path).fileName());
         return result;
     }
+    bool selectTable(const QString& name) override
+    {
+        m_selected->append(QFileInfo(name).fileName());
+        return LocalDataAccess::selectTable(name);
+    }
 
 private:
     std::shared_ptr<QStringList> m_opened;
+    std::shared_ptr<QStringList> m_selected;
 };
 
 TEST_F(MainWindowTest, PaySchemeCommandsOpenTheTablesOnceAndLeaveTheEmployeesCurrent)
 {
     auto opened = std::make_shared<QStringList>();
-    gDataAccessPrototype = std::make_unique<CountingDataAccess>(opened);
+    auto selected = std::make_shared<QStringList>();
+    gDataAccessPrototype = std::make_unique<CountingDataAccess>(opened, selected);
     login.logsIn(kFirstAccount);
     MainWindow* window = load();
     ASSERT_NE(window, nullptr);
@@ -521,9 +535,13 @@ TEST_F(MainWindowTest, PaySchemeCommandsOpenTheTablesOnceAndLeaveTheEmployeesCur
     for (QAction* command : {maintenance, maintenance, assignment}) {
         SCOPED_TRACE(command->text().toStdString());
         db.select(dataPath("部门信息.edb"));  // some other table current before
+        selected->clear();
         command->trigger();
-        EXPECT_EQ(db.currentPath(), dataPath("员工信息.edb"));
+        // The employee table is made current before the window opens; the
+        // window then makes its own tables current.
+        EXPECT_EQ(selected->value(0), u8("员工信息.edb"));
     }
+    EXPECT_TRUE(ui::isLoaded(QStringLiteral("PaySchemeWindow")));
     // The wage table is missing until the wage window creates it: passed over.
     EXPECT_EQ(*opened, (QStringList{u8("员工信息.edb"), u8("套帐名称.edb"), u8("套帐项目列表.edb"),
                                     u8("查询条件表.edb"), u8("部门信息.edb"), u8("员工信息类别.edb")}));
