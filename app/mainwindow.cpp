@@ -9,6 +9,7 @@
 #include "state/skin.h"
 #include "app/systemtools.h"
 #include "data/tableopener.h"
+#include "personnel/personnelfilewindow.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
@@ -459,7 +460,7 @@ void MainWindow::openPersonnelFileWindow(const QString& tablePath, const QString
     gPersonnelFilter = filter;
     gPersonnelColumnCaptions = captions;
     gPersonnelColumnFields = fields;
-    // WINDOW NOT BUILT YET: ui::loadModeless<PersonnelFileWindow>();
+    ui::loadModeless<PersonnelFileWindow>();
 }
 
 void MainWindow::onAutoUpdateSelected()

@@ -70,6 +70,19 @@ QString gRetrievedPassword;
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
 
+qint32 gEmployeeFormMode = 0;
+QString gEmployeeId;
+QString gEmployeeDepartmentCode;
+qint32 gEducationEntryId = 0;
+qint32 gNativePlaceEntryId = 0;
+qint32 gDutyEntryId = 0;
+qint32 gBankEntryId = 0;
+qint32 gNewEmployeePending = 0;
+
+QString gTemplateEmployeeTablePath;
+QString gTemplateFilePath;
+QString gTemplateEmployeeId;
+
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
@@ -81,14 +94,17 @@ void clearLists()
     for (QString* text : {&gSessionUserName, &gSessionPassword, &gSessionQuestion, &gSessionAnswer,
                           &gLoginUserName, &gLoginPassword, &gLoginQuestion, &gLoginAnswer, &gEditAccountName,
                           &gEditAccountPassword, &gEditAccountQuestion, &gEditAccountAnswer, &gRetrievedPassword,
-                          &gPersonnelTablePath, &gPersonnelFilter})
+                          &gPersonnelTablePath, &gPersonnelFilter, &gEmployeeId, &gEmployeeDepartmentCode,
+                          &gTemplateEmployeeTablePath, &gTemplateFilePath, &gTemplateEmployeeId})
         text->clear();
     for (DateTime* time : {&gSessionRegisteredAt, &gSessionLastLogin, &gLoginRegisteredAt, &gLoginLastLogin,
                            &gEditAccountRegisteredAt, &gEditAccountLastLogin})
         *time = 0;
     for (qint32* number : {&gSessionLevel, &gSessionLoginCount, &gLoggedIn, &gLoginLevel, &gLoginCount,
                            &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
-                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult})
+                           &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult,
+                           &gEmployeeFormMode, &gEducationEntryId, &gNativePlaceEntryId, &gDutyEntryId,
+                           &gBankEntryId, &gNewEmployeePending})
         *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,

@@ -94,6 +94,21 @@ extern QString gRetrievedPassword;
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
 
+// Parameters and state of the employee editor; they outlive the window.
+extern qint32 gEmployeeFormMode;  // 1 add, 2 modify
+extern QString gEmployeeId;
+extern QString gEmployeeDepartmentCode;
+extern qint32 gEducationEntryId;
+extern qint32 gNativePlaceEntryId;
+extern qint32 gDutyEntryId;
+extern qint32 gBankEntryId;
+extern qint32 gNewEmployeePending;
+
+// Parameters of the personal-template window (with gTemplateRows, gTemplateColumns, gTemplateFields).
+extern QString gTemplateEmployeeTablePath;
+extern QString gTemplateFilePath;
+extern QString gTemplateEmployeeId;
+
 void initGlobals();
 // Runs once however often it is called.
 void releaseGlobals();

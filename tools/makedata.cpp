@@ -1,8 +1,10 @@
 // Lays out the data folder "数据库" of a program folder: creates every
-// delivered table file that is missing and never touches an existing one.
+// delivered table file and the grid template that are missing and never
+// touches an existing one.
 // Usage: velmora-data <program folder>
 #include "state/settings.h"
 #include "data/deliveredtables.h"
+#include "data/gridtemplate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +23,11 @@ int main(int argc, char** argv)
     const Settings settings(folder);
     QStringList created;
     QString error;
-    const bool ok = createDeliveredTables(QDir(folder).filePath(QStringLiteral("数据库")),
-                                          settings.initialAccountName(), settings.initialAccountPassword(),
-                                          TableDatabase::instance(), &created, &error);
+    const QString dataFolder = QDir(folder).filePath(QStringLiteral("数据库"));
+    const bool ok = createDeliveredTables(dataFolder, settings.initialAccountName(),
+                                          settings.initialAccountPassword(), TableDatabase::instance(), &created,
+                                          &error)
+        && createDeliveredGridTemplate(dataFolder, &created, &error);
     for (const QString& name : created)
         std::printf("created %s\n", qPrintable(name));
     if (!ok) {

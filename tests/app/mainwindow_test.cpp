@@ -3,6 +3,8 @@
 
 #include "state/globals.h"
 #include "app/mainwindow.h"
+#include "personnel/personnelfilewindow.h"
+#include "ui/reportlist.h"
 #include "data/localdataaccess.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
@@ -434,9 +436,16 @@ TEST_F(MainWindowTest, PersonnelFileListsTheNumberAndTextFieldsInFieldOrder)
     EXPECT_EQ(gPersonnelColumnFields, expected);
     EXPECT_EQ(gPersonnelColumnCaptions, expected);
     EXPECT_EQ(gPersonnelTablePath, employees);
-    EXPECT_EQ(gPersonnelFilter, u8("员工姓名=ABC"));
-    EXPECT_EQ(TableDatabase::instance().currentPath(), employees);
-    EXPECT_EQ(TableDatabase::instance().currentAlias(), QString());
+    // The window opened on those columns; choosing "显示全部" cleared the
+    // filter, and the list closed the employee table after filling.
+    auto* personnel = ui::loadedWindow<PersonnelFileWindow>();
+    ASSERT_NE(personnel, nullptr);
+    QStringList headings;
+    for (int c = 0; c < personnel->超级列表框1->columnCount(); ++c)
+        headings.append(personnel->超级列表框1->columnHeading(c));
+    EXPECT_EQ(headings, expected);
+    EXPECT_EQ(gPersonnelFilter, QString());
+    EXPECT_FALSE(TableDatabase::instance().isOpen(employees));
 }
 
 TEST_F(MainWindowTest, PersonnelFileWithoutTheEmployeeTableTakesNoOtherTablesFields)
