@@ -3,6 +3,8 @@
 #include "data/conversions.h"
 #include "data/localdataaccess.h"
 #include "data/recordlookup.h"
+#include "personnel/departmenttree.h"
+#include "personnel/selectdepartmentwindow.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
@@ -211,11 +213,6 @@ QString EmployeeInfoWindow::categoryTablePath()
     return gRunDirectory + QStringLiteral("数据库/员工信息类别.edb");
 }
 
-QString EmployeeInfoWindow::departmentTablePath()
-{
-    return gRunDirectory + QStringLiteral("数据库/部门信息.edb");
-}
-
 void EmployeeInfoWindow::selectEmployeeTable()
 {
     gDataAccess->selectTable(employeeTablePath());
@@ -307,7 +304,7 @@ void EmployeeInfoWindow::showFields()
 
 void EmployeeInfoWindow::showDepartmentName()
 {
-    gDataAccess->selectTable(departmentTablePath());
+    selectDepartmentTable(*gDataAccess);
     gDataAccess->first();
     // An empty code names no department, whatever the department table holds.
     const bool found = !gEmployeeDepartmentCode.isEmpty()
@@ -421,7 +418,7 @@ void EmployeeInfoWindow::onPhotoDoubleClicked()
 
 void EmployeeInfoWindow::onSelectDepartmentClicked()
 {
-    // SELECT DEPARTMENT WINDOW: ui::loadModal<SelectDepartmentWindow>();
+    ui::loadModal<SelectDepartmentWindow>(*gDataAccess, 部门编辑框);
 }
 
 bool EmployeeInfoWindow::findShownEmployee()

@@ -77,7 +77,6 @@ public:
 
     static QString employeeTablePath();
     static QString categoryTablePath();
-    static QString departmentTablePath();
 
 protected:
     void onCreated() override;

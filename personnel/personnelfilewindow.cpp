@@ -2,6 +2,7 @@
 
 #include "data/conversions.h"
 #include "data/recordlookup.h"
+#include "personnel/departmenttree.h"
 #include "personnel/employeeinfowindow.h"
 #include "personnel/personaltemplatewindow.h"
 #include "state/globals.h"
@@ -11,10 +12,6 @@
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
 
-#if __has_include("personnel/departmenttree.h")
-#include "personnel/departmenttree.h"
-#define HAVE_DEPARTMENT_TREE 1
-#endif
 
 #include <QApplication>
 #include <QMenu>
@@ -77,11 +74,7 @@ void PersonnelFileWindow::onCreated()
 {
     buildColumns();
     loadList(QString(), false);
-#ifdef HAVE_DEPARTMENT_TREE
-    ui::TreeView* noCodeTree = nullptr;
-    loadDepartmentTree(部门树型框, gRunDirectory + QStringLiteral("数据库/部门信息.edb"), noCodeTree, false,
-                       gPersonnelDepartmentCodes, true);
-#endif
+    loadDepartmentTree(部门树型框, departmentTablePath(), nullptr, false, gPersonnelDepartmentCodes, true);
     部门树型框->addItem(-1, kShowAll);
     部门树型框->setCurrentItem(部门树型框->count() - 1);
 }
@@ -158,12 +151,7 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
     if (byDepartment) {
         const int count = data.recordCount();
         for (int i = 0; i < count; ++i) {
-#ifdef HAVE_DEPARTMENT_TREE
-            const bool inside = isInDepartmentSubtree(data.readText(QStringLiteral("部门编码")), prefix);
-#else
-            const bool inside = data.readText(QStringLiteral("部门编码")).startsWith(prefix);
-#endif
-            if (inside)
+            if (isInDepartmentSubtree(data.readText(kDepartmentCodeField), prefix))
                 addRow();
             data.skip(1);
         }
@@ -191,8 +179,9 @@ void PersonnelFileWindow::onDepartmentTreeSelected()
         loadList(QString(), false);
         return;
     }
-    const int index = 部门树型框->itemValue(item);
-    loadList(gPersonnelDepartmentCodes.value(index), true);
+    // Item values are 1-based positions in the code list.
+    const int position = 部门树型框->itemValue(item);
+    loadList(gPersonnelDepartmentCodes.value(position - 1), true);
 }
 
 bool PersonnelFileWindow::runEmployeeAction(int mode, const QString& id)

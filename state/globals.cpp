@@ -118,6 +118,7 @@ void clearLists()
         list->clear();
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
+    gEmployeeDepartmentCode.clear();
 }
 
 }  // namespace

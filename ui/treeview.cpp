@@ -93,8 +93,26 @@ int TreeView::addItem(int parent, const QString& text, int value)
     }
     item->setText(0, text);
     item->setData(0, Qt::UserRole, value);
+    // An item that comes last in pre-order (a tree filled in its display
+    // order) extends the numbering instead of renumbering the whole tree.
+    if (m_orderValid && isLastInOrder(item)) {
+        m_order.push_back(item);
+        return int(m_order.size()) - 1;
+    }
     m_orderValid = false;
     return indexOf(item);
+}
+
+bool TreeView::isLastInOrder(const QTreeWidgetItem* item) const
+{
+    for (const QTreeWidgetItem* it = item; it; it = it->parent()) {
+        const QTreeWidgetItem* parent = it->parent();
+        const QTreeWidgetItem* last = parent ? parent->child(parent->childCount() - 1)
+                                             : m_view->topLevelItem(m_view->topLevelItemCount() - 1);
+        if (last != it)
+            return false;
+    }
+    return true;
 }
 
 void TreeView::deleteItem(int item)

@@ -67,6 +67,7 @@ protected:
 
 private:
     const std::vector<QTreeWidgetItem*>& order() const;
+    bool isLastInOrder(const QTreeWidgetItem* item) const;
     void onQtCurrentChanged(QTreeWidgetItem* current);
 
     QTreeWidget* m_view;
