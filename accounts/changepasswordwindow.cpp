@@ -206,9 +206,12 @@ void ChangePasswordWindow::onModifyClicked()
     goToChosenAccount();
     m_database.writeNumber(kAccountLevelField, textToNumber(管理员级别编辑框->text()));
     m_database.writeText(kAccountQuestionField, question);
-    // An empty answer box keeps the stored answer: it is never shown, so
-    // the box cannot hold it.
-    if (!answer.isEmpty()) {
+    // Without a question there is nothing to answer: the stored answer goes.
+    // With one, an empty answer box keeps the stored answer: it is never
+    // shown, so the box cannot hold it.
+    if (question.isEmpty()) {
+        m_database.writeText(kAccountAnswerField, QString());
+    } else if (!answer.isEmpty()) {
         const QString storedAnswer = hashSecret(answer);
         if (!storedAnswer.isEmpty())
             m_database.writeText(kAccountAnswerField, storedAnswer);

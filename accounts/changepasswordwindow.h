@@ -30,7 +30,8 @@ class EditBox;
 //   删除按钮            disabled until a choice  enabled
 //   组合框1, 添加按钮   enabled only for a top administrator
 // Neither the stored password nor the stored answer is ever shown: both
-// boxes start empty. 修改 with an empty answer box keeps the stored answer.
+// boxes start empty. 修改 with an empty question box removes the stored
+// answer; with a question, an empty answer box keeps it.
 // The accounts table stays open and current while the window is open; an
 // opening that had to close it ends the program on the first activation.
 class ChangePasswordWindow : public ui::Window {

@@ -11,6 +11,13 @@
 #include <QGroupBox>
 #include <QLabel>
 
+namespace {
+
+const int kAnswerAttempts = 3;
+const QString kRefusedMessage = QStringLiteral("答案连续错误３次，本次运行中不能再找回该用户的密码。");
+
+}  // namespace
+
 RetrievePasswordWindow::RetrievePasswordWindow(TableDatabase& database)
     : m_database(database)
 {
@@ -76,28 +83,58 @@ void RetrievePasswordWindow::onConfirmClicked()
         gRetrievedPassword.clear();
         return;
     }
+    if (gFailedAnswerCounts.value(m_database.recordId()) >= kAnswerAttempts) {
+        ui::messageBox(kRefusedMessage, ui::MessageIcon::Stop);
+        return;
+    }
     m_foundRecord = m_database.recordNumber();
     setOuterSize(分组框1->x() * 2 + 分组框1->width(), outerHeightBelow(分组框1));
     编辑框1->setText(m_database.readText(kAccountQuestionField));
     确定按钮->setEnabled(false);
 }
 
+void RetrievePasswordWindow::backToNameStage()
+{
+    m_foundRecord = 0;
+    编辑框1->setText(QString());
+    答案编辑框->setText(QString());
+    确定按钮->setEnabled(true);
+    setOuterSize(确定按钮->x() + 确定按钮->width() + 20, outerHeightBelow(确定按钮));
+}
+
 void RetrievePasswordWindow::onGetPasswordClicked()
 {
     if (m_foundRecord == 0 || !m_database.goTo(m_foundRecord))
         return;
+    const qint64 account = m_database.recordId();
     const QString storedAnswer = m_database.readText(kAccountAnswerField);
     if (storedAnswer.isEmpty() || !verifySecret(storedAnswer, 答案编辑框->text())) {
         ui::messageBox(QStringLiteral("答案错误。"), ui::MessageIcon::Stop);
+        // Otherwise the answer could be guessed without end.
+        if (++gFailedAnswerCounts[account] >= kAnswerAttempts) {
+            ui::messageBox(kRefusedMessage, ui::MessageIcon::Stop);
+            backToNameStage();
+        }
         return;
     }
+    gFailedAnswerCounts.remove(account);
+
     // The stored password cannot be shown: the account gets a new one.
+    const QString name = m_database.readText(kAccountUserField);
+    const QString oldStored = m_database.readText(kAccountPasswordField);
     const QString password = randomPassword();
     const QString stored = hashSecret(password);
     if (stored.isEmpty() || !m_database.writeText(kAccountPasswordField, stored)) {
         ui::messageBox(QStringLiteral("修改/添加密码失败。"));
         return;
     }
+    // The logged-in account's session keeps finding its record, in the
+    // account maintenance window and after a re-login that was abandoned.
+    if (name == gSessionUserName && oldStored == gSessionPassword)
+        gSessionPassword = stored;
+    if (name == gLoginUserName && oldStored == gLoginPassword)
+        gLoginPassword = stored;
+
     setOuterSize(outerSize().width(), outerHeightBelow(分组框2));
     密码编辑框->setText(password);
     gRetrievedPassword = password;

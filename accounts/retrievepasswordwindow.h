@@ -17,14 +17,19 @@ class EditBox;
 // user name and the answer to its hint question gets a fresh random password
 // for that account: its hash replaces the stored password and the new
 // password is shown once. The stored password itself is never shown; an
-// account without a stored answer can never retrieve.
+// account without a stored answer can never retrieve. When the account is
+// the logged-in one, the session's stored password follows the new hash.
 //
 // Stages; the window grows so that its client area ends 10 below the last
 // part shown (client heights 50, 205 and 293 with the design places):
-//   name      after the opening and after a wrong name; 确定 enabled
+//   name      after the opening, after a wrong name, a refused account and
+//             the third wrong answer in a row; 确定 enabled
 //   question  确定 found an account (m_foundRecord); 确定 disabled, so the
-//             account stays the same for the rest of the opening
+//             account stays the same until the window goes back to the name
 //   password  a right answer; the new password in 密码编辑框
+// Wrong answers in a row count per account for the whole run
+// (gFailedAnswerCounts); a right answer clears the count, and an account
+// with three is refused at 确定 from then on.
 // The accounts table stays open and current while the window is open; an
 // opening that had to close it ends the program on the first activation.
 class RetrievePasswordWindow : public ui::Window {
@@ -53,6 +58,7 @@ protected:
 private:
     void onConfirmClicked();
     void onGetPasswordClicked();
+    void backToNameStage();
     // Outer height for a client area that ends 10 below the control.
     int outerHeightBelow(const QWidget* control) const;
 

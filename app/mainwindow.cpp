@@ -8,6 +8,7 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "personnel/personnelfilewindow.h"
 #include "ui/controls.h"
@@ -514,7 +515,7 @@ void MainWindow::openEmployeePaySchemeWindow()
 
 void MainWindow::onIncomeTaxSelected()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<IncomeTaxWindow>();
+    ui::loadModal<IncomeTaxWindow>();
 }
 
 void MainWindow::onInfoSettingsSelected()

@@ -249,6 +249,10 @@ struct TableDatabase::Impl {
         }
         return t;
     }
+    bool canAppend(const Table* t)
+    {
+        return t->canAppend() || fail(QStringLiteral("表的记录编号已经用完，不能再添加记录：%1").arg(shown(t->path())));
+    }
     // Row of the current record, -1 (with an error) when there is none.
     int row(const Table* t)
     {
@@ -744,7 +748,7 @@ bool TableDatabase::writeBytes(const QString& name, const QByteArray& value)
 bool TableDatabase::appendBlank()
 {
     Table* t = d->writableTable();
-    if (!t)
+    if (!t || !d->canAppend(t))
         return false;
     t->appendBlank();
     t->position = t->recordCount();
@@ -755,7 +759,7 @@ bool TableDatabase::appendBlank()
 bool TableDatabase::append(const std::vector<FieldValue>& values)
 {
     Table* t = d->writableTable();
-    if (!t)
+    if (!t || !d->canAppend(t))
         return false;
     if (int(values.size()) != t->fieldCount())
         return d->fail(QStringLiteral("值的个数（%1）与字段数（%2）不符，没有添加记录").arg(values.size()).arg(t->fieldCount()));

@@ -312,6 +312,7 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
 bool Table::load(QString& error)
 {
     const QString notOurs = QStringLiteral("不是有效的表文件：%1（表结构信息缺失或损坏）").arg(shown(m_path));
+    const QString idsOutOfRange = QStringLiteral("不是有效的表文件：%1（记录编号超出范围）").arg(shown(m_path));
     auto failed = [&](bool structural) {
         const int rc = sqlite3_errcode(m_db) & 0xff;
         if (structural && (rc == SQLITE_OK || rc == SQLITE_ERROR || rc == SQLITE_ROW || rc == SQLITE_DONE))
@@ -341,6 +342,10 @@ bool Table::load(QString& error)
             return failed(false);
         if (!marked || storedNextId < 1) {
             error = notOurs;
+            return false;
+        }
+        if (storedNextId > kMaxRecordId + 1) {
+            error = idsOutOfRange;
             return false;
         }
     }
@@ -411,6 +416,10 @@ bool Table::load(QString& error)
         const qint64 id = sqlite3_column_int64(stmt, 0);
         if (id <= lastId) {
             error = notOurs;
+            return false;
+        }
+        if (id > kMaxRecordId) {
+            error = idsOutOfRange;
             return false;
         }
         lastId = id;

@@ -15,6 +15,10 @@ struct sqlite3_stmt;
 
 namespace tdb {
 
+// The largest record id: ids stay exact as a double, and the id arithmetic
+// can never overflow. A file with a larger id is damaged.
+constexpr qint64 kMaxRecordId = qint64(1) << 53;
+
 // How a field kind is held in memory and in the file.
 enum class Storage { Integer, Real, Boolean, Text, Blob };
 Storage storageOf(FieldKind kind);
@@ -96,6 +100,8 @@ public:
     // Stores a value already converted to the field's storage.
     void store(int row, int field, const FieldValue::Data& value);
     void appendBlank();
+    // False once every id has been handed out; appendBlank must not run then.
+    bool canAppend() const { return m_nextId <= kMaxRecordId; }
     void mark(int row) { m_marked[std::size_t(row)] = 1; }
     // Removes the marked records; returns the new position for the old one.
     int purge(int position);

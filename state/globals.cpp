@@ -16,6 +16,7 @@ QList<qint32> gTaxBracketLower;
 QList<qint32> gTaxBracketUpper;
 QList<qint32> gTaxBracketRate;
 QList<float> gTaxQuickDeduction;
+qint32 gTaxBase = 0;
 QStringList gPersonnelDepartmentCodes;
 QStringList gTemplateRows;
 QStringList gTemplateColumns;
@@ -24,6 +25,7 @@ QStringList gSchemeDepartmentCodes;
 QStringList gEmployeeListFields;
 QStringList gSchemeItemFields;
 QStringList gSchemeItemTitles;
+qint32 gSchemeNameColumn = 0;
 QStringList gAdjustDepartmentCodes;
 QList<qint32> gCategoryRecordNumbers;
 QList<qint32> gItemNumbers;
@@ -66,6 +68,7 @@ qint32 gChosenAccountRecordNumber = 0;
 qint32 gChangePasswordResult = 0;
 
 QString gRetrievedPassword;
+QHash<qint64, qint32> gFailedAnswerCounts;
 
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
@@ -104,7 +107,7 @@ void clearLists()
                            &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
                            &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult,
                            &gEmployeeFormMode, &gEducationEntryId, &gNativePlaceEntryId, &gDutyEntryId,
-                           &gBankEntryId, &gNewEmployeePending})
+                           &gBankEntryId, &gNewEmployeePending, &gTaxBase, &gSchemeNameColumn})
         *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,
@@ -119,6 +122,7 @@ void clearLists()
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
     gEmployeeDepartmentCode.clear();
+    gFailedAnswerCounts.clear();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "data/dataaccess.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,7 @@ extern QList<qint32> gTaxBracketLower;
 extern QList<qint32> gTaxBracketUpper;
 extern QList<qint32> gTaxBracketRate;
 extern QList<float> gTaxQuickDeduction;
+extern qint32 gTaxBase;
 extern QStringList gPersonnelDepartmentCodes;
 extern QStringList gTemplateRows;
 extern QStringList gTemplateColumns;
@@ -42,6 +44,7 @@ extern QStringList gSchemeDepartmentCodes;
 extern QStringList gEmployeeListFields;
 extern QStringList gSchemeItemFields;
 extern QStringList gSchemeItemTitles;
+extern qint32 gSchemeNameColumn;
 extern QStringList gAdjustDepartmentCodes;
 extern QList<qint32> gCategoryRecordNumbers;
 extern QList<qint32> gItemNumbers;
@@ -89,6 +92,9 @@ extern qint32 gChangePasswordResult;
 
 // The password handed out by the latest successful retrieval.
 extern QString gRetrievedPassword;
+// Wrong answers in a row at the password retrieval, by the account's record
+// id; an account that has reached three is refused for the rest of the run.
+extern QHash<qint64, qint32> gFailedAnswerCounts;
 
 // Parameters of the personnel-file window.
 extern QString gPersonnelTablePath;

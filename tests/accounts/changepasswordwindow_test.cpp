@@ -216,26 +216,36 @@ TEST_F(ChangePasswordTest, AnEmptyLevelBoxStopsAfterTheNewNameAndPasswordAreWrit
     EXPECT_EQ(gChangePasswordResult, 0);
 }
 
-TEST_F(ChangePasswordTest, AnEmptyAnswerBoxKeepsTheStoredAnswer)
+TEST_F(ChangePasswordTest, TheStoredAnswerFollowsTheQuestionAndAnswerBoxes)
 {
+    // In order, each on what the case before left.
     const struct {
         QString question;
         QString answer;
-        QString storedAnswer;  // clear
+        QString storedAnswer;  // clear; empty: no stored answer
     } cases[] = {
         {QStringLiteral("新问题"), QStringLiteral("新答案"), QStringLiteral("新答案")},
-        {QString(), QString(), QStringLiteral("新答案")},
+        {QStringLiteral("新问题"), QString(), QStringLiteral("新答案")},
+        {QString(), QString(), QString()},
         {QStringLiteral("Q"), QStringLiteral("0101 "), QStringLiteral("0101 ")},
+        // Without a question an answer typed is not kept either.
+        {QString(), QStringLiteral("答"), QString()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer.toStdString());
+        SCOPED_TRACE((c.question + QLatin1Char('/') + c.answer).toStdString());
         openAs(QStringLiteral("张三"), [&c](ChangePasswordWindow& w) {
             w.密码问题编辑框->setText(c.question);
             w.密码答案编辑框->setText(c.answer);
             w.修改按钮->click();
         });
         EXPECT_EQ(questionOf(QStringLiteral("张三")), c.question);
-        EXPECT_TRUE(answerIs(QStringLiteral("张三"), c.storedAnswer));
+        if (c.storedAnswer.isEmpty()) {
+            ASSERT_TRUE(openAccount(QStringLiteral("张三")));
+            EXPECT_EQ(db.readText(kAccountAnswerField), QString());
+            closeAccounts();
+        } else {
+            EXPECT_TRUE(answerIs(QStringLiteral("张三"), c.storedAnswer));
+        }
         EXPECT_TRUE(passwordIs(QStringLiteral("张三"), QStringLiteral("zs")));
     }
 }
@@ -300,6 +310,8 @@ TEST_F(ChangePasswordTest, AddChecksInOrder)
         {"name over 20 bytes", chinese(10) + QLatin1Char('x'), {}, {}, {}, QStringLiteral("用户名长度不能大于20个字节。")},
         {"password over 20 bytes", QStringLiteral("王五"), QStringLiteral("abcdefghijklmnopqrstu"), {}, {},
          QStringLiteral("密码长度不能大于20个字节。")},
+        {"password of 21 bytes in 11 characters", QStringLiteral("王五"), chinese(10) + QLatin1Char('x'), {}, {},
+         QStringLiteral("密码长度不能大于20个字节。")},
         {"question over 40 bytes", QStringLiteral("王五"), {}, chinese(20) + QLatin1Char('x'), QStringLiteral("a"),
          QStringLiteral("密码提示长度不能大于40个字符。")},
         {"question without answer", QStringLiteral("王五"), {}, QStringLiteral("问"), {},
@@ -351,10 +363,17 @@ TEST_F(ChangePasswordTest, AddAppendsAnAccountAndKeepsTheWindowOpen)
         w.密码问题编辑框->setText(QString());
         w.密码答案编辑框->setText(QString());
         w.添加按钮->click();
+
+        // Name and password of exactly 20 bytes.
+        w.新用户名编辑框->setText(chinese(10));
+        w.新密码编辑框->setText(chinese(10));
+        w.添加按钮->click();
         w.取消按钮->click();
     });
     const DateTime after = currentDateTime();
-    EXPECT_EQ(accountNames(), (originalNames + QStringList{QStringLiteral("新用户"), QStringLiteral("无提示")}));
+    EXPECT_EQ(accountNames(),
+              (originalNames + QStringList{QStringLiteral("新用户"), QStringLiteral("无提示"), chinese(10)}));
+    EXPECT_TRUE(passwordIs(chinese(10), chinese(10)));
 
     ASSERT_TRUE(openAccount(QStringLiteral("新用户")));
     EXPECT_TRUE(verifySecret(db.readText(kAccountPasswordField), QString()));

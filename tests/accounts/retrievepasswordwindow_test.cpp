@@ -1,7 +1,9 @@
 #include "accounts/changepasswordwindow.h"
+#include "accounts/loginwindow.h"
 #include "accounts/retrievepasswordwindow.h"
 
 #include "accountfixture.h"
+#include "ui/combobox.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
 
@@ -110,9 +112,11 @@ TEST_F(RetrievePasswordTest, OnlyTheStoredAnswerGivesAPassword)
         QStringList wrongAnswers;  // each answered "答案错误。", then
         QString rightAnswer;       // empty: the account can never retrieve
     } cases[] = {
-        {QStringLiteral("张三"), QStringLiteral("我的生日"), {QString(), QStringLiteral("0101 "), QStringLiteral("101"), QStringLiteral("0101\n")},
+        // Four wrong answers, never three in a row: the right one in between resets the count.
+        {QStringLiteral("张三"), QStringLiteral("我的生日"), {QString(), QStringLiteral("0101 ")}, QStringLiteral("0101")},
+        {QStringLiteral("张三"), QStringLiteral("我的生日"), {QStringLiteral("101"), QStringLiteral("0101\n")},
          QStringLiteral("0101")},
-        {QStringLiteral("无答案"), QStringLiteral("问题"), {QString(), QStringLiteral("问题"), QStringLiteral(" ")}, {}},
+        {QStringLiteral("无答案"), QStringLiteral("问题"), {QString(), QStringLiteral("问题")}, {}},
         {QStringLiteral("无问题"), QString(), {QStringLiteral("答 ")}, QStringLiteral("答")},
     };
     for (const auto& c : cases) {
@@ -142,6 +146,54 @@ TEST_F(RetrievePasswordTest, OnlyTheStoredAnswerGivesAPassword)
         }
     }
     EXPECT_EQ(session.messages().first().icon, ui::MessageIcon::Stop);
+}
+
+TEST_F(RetrievePasswordTest, ThreeWrongAnswersInARowRefuseThatAccountForTheRun)
+{
+    const QString refused = QStringLiteral("答案连续错误３次，本次运行中不能再找回该用户的密码。");
+    // Two wrong answers in one opening, the third in the next: the count is the run's.
+    expectWrongAnswer();
+    expectWrongAnswer();
+    retrieve([](RetrievePasswordWindow& w) {
+        answer(w, QStringLiteral("张三"), QStringLiteral("1"));
+        w.答案编辑框->setText(QStringLiteral("2"));
+        w.取密码按钮->click();
+        EXPECT_EQ(w.clientHeight(), 205);
+        w.destroyWindow();
+    });
+    expectWrongAnswer();
+    session.expectMessage(refused);
+    session.expectMessage(refused);
+    retrieve([](RetrievePasswordWindow& w) {
+        answer(w, QStringLiteral("张三"), QStringLiteral("3"));
+        // Back at the name stage.
+        EXPECT_EQ(w.clientHeight(), 50);
+        EXPECT_EQ(w.outerSize().width(), 348);
+        EXPECT_TRUE(w.确定按钮->isEnabled());
+        EXPECT_EQ(w.编辑框1->text(), QString());
+        EXPECT_EQ(w.答案编辑框->text(), QString());
+        // The account stays refused, another one is still retrieved.
+        w.确定按钮->click();
+        EXPECT_EQ(w.clientHeight(), 50);
+        answer(w, QStringLiteral("无问题"), QStringLiteral("答"));
+        EXPECT_EQ(w.clientHeight(), 293);
+        w.destroyWindow();
+    });
+    EXPECT_EQ(session.messages().last().icon, ui::MessageIcon::Stop);
+    EXPECT_TRUE(passwordIs(QStringLiteral("无问题"), gRetrievedPassword));
+
+    // A later opening refuses it at once, even with the right answer at hand.
+    const QString handedOut = gRetrievedPassword;
+    session.expectMessage(refused);
+    retrieve([](RetrievePasswordWindow& w) {
+        w.用户名编辑框->setText(QStringLiteral("张三"));
+        w.确定按钮->click();
+        EXPECT_EQ(w.clientHeight(), 50);
+        EXPECT_TRUE(w.确定按钮->isEnabled());
+        w.destroyWindow();
+    });
+    EXPECT_EQ(gRetrievedPassword, handedOut);
+    EXPECT_TRUE(passwordIs(QStringLiteral("张三"), QStringLiteral("zs")));
 }
 
 TEST_F(RetrievePasswordTest, TheNameBoxChangesNothingAfterConfirm)
@@ -175,6 +227,63 @@ TEST_F(AccountTest, OpenRetrievePasswordWindowGivesTheNewPassword)
     EXPECT_EQ(password, gRetrievedPassword);
     ASSERT_TRUE(openAccount(QStringLiteral("Velmora")));
     EXPECT_TRUE(verifySecret(db.readText(kAccountPasswordField), password));
+}
+
+// A new password for the logged-in account must not make the session's
+// copy stale: the account maintenance window still finds the account, also
+// after a re-login that was abandoned. Another account's retrieval leaves
+// the session alone.
+TEST_F(AccountTest, RetrievalForTheLoggedInAccountKeepsTheSessionValid)
+{
+    makeAccounts({{.name = QStringLiteral("Velmora"), .password = QStringLiteral("888888"),
+                   .question = QStringLiteral("?"), .answer = QStringLiteral("!"), .level = 1},
+                  {.name = QStringLiteral("张三"), .password = QStringLiteral("zs"), .question = QStringLiteral("?"),
+                   .answer = QStringLiteral("0101")}});
+    auto login = [] {
+        return runLogin(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer, gSessionRegisteredAt,
+                        gSessionLevel, gSessionLoginCount, gSessionLastLogin);
+    };
+    auto retrieveFor = [this](const QString& name, const QString& answerText) {
+        session.onModal<RetrievePasswordWindow>([name, answerText](RetrievePasswordWindow& w) {
+            w.用户名编辑框->setText(name);
+            w.确定按钮->click();
+            w.答案编辑框->setText(answerText);
+            w.取密码按钮->click();
+            w.destroyWindow();
+        });
+        return openRetrievePasswordWindow();
+    };
+    auto maintenanceFindsTheAccount = [this] {
+        session.onModal<ChangePasswordWindow>([](ChangePasswordWindow& w) {
+            EXPECT_EQ(w.组合框1->currentIndex(), 0);
+            w.取消按钮->click();
+        });
+        openChangePasswordWindow(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer,
+                                 gSessionRegisteredAt, gSessionLevel, gSessionLoginCount, gSessionLastLogin);
+        return !session.programEnded();
+    };
+
+    session.onModal<LoginWindow>([](LoginWindow& w) {
+        w.编辑框1->setText(QStringLiteral("888888"));
+        w.登入按钮->click();
+    });
+    ASSERT_EQ(login(), 1);
+    const QString loggedIn = gSessionPassword;
+
+    ASSERT_FALSE(retrieveFor(QStringLiteral("张三"), QStringLiteral("0101")).isEmpty());
+    EXPECT_EQ(gSessionPassword, loggedIn);
+
+    ASSERT_FALSE(retrieveFor(QStringLiteral("Velmora"), QStringLiteral("!")).isEmpty());
+    EXPECT_NE(gSessionPassword, loggedIn);
+    ASSERT_TRUE(openAccount(QStringLiteral("Velmora")));
+    EXPECT_EQ(gSessionPassword, db.readText(kAccountPasswordField));
+    closeAccounts();
+    EXPECT_TRUE(maintenanceFindsTheAccount());
+
+    // 重新登入 closed without a login gives back the staged account.
+    session.onModal<LoginWindow>([](LoginWindow& w) { w.destroyWindow(); });
+    ASSERT_EQ(login(), 1);
+    EXPECT_TRUE(maintenanceFindsTheAccount());
 }
 
 struct OpeningCase {
@@ -236,6 +345,7 @@ TEST_F(AccountTest, NoSecretReachesTheTableFileInTheClear)
     });
     openAs(QStringLiteral("operator"), [&secrets](ChangePasswordWindow& w) {
         w.新密码编辑框->setText(secrets[3]);
+        w.密码问题编辑框->setText(QStringLiteral("问"));
         w.密码答案编辑框->setText(secrets[4]);
         w.修改按钮->click();
     });

@@ -540,6 +540,22 @@ TEST_F(MainWindowTest, HelpItemsDoNothing)
     EXPECT_TRUE(openedUrls.isEmpty());
 }
 
+TEST_F(MainWindowTest, IncomeTaxLoadsItsWindowModallyFromMenuAndRollUpMenu)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    for (int way = 0; way < 2; ++way) {
+        session.onModal(u8("IncomeTaxWindow"), [](ui::Window& tax) {
+            EXPECT_EQ(tax.windowTitle(), u8("个人所得税"));
+            tax.destroyWindow();
+        });
+    }
+    window->menuItem(u8("辅助功能"), u8("个人所得税"))->trigger();
+    window->卷帘式菜单1->clickItem(3, 3);
+    EXPECT_EQ(session.modalLoads(), (QStringList{u8("IncomeTaxWindow"), u8("IncomeTaxWindow")}));
+}
+
 TEST_F(MainWindowTest, AboutLoadsTheAboutBoxModally)
 {
     login.logsIn(kFirstAccount);

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 QByteArray fileHash(const QString& path)
@@ -78,12 +81,47 @@ TEST(DeliveredTables, CreatesEveryTableWithTheInitialAccount)
     QStringList created;
     ASSERT_TRUE(createDeliveredTables(folder, QStringLiteral("Velmora"), kPassword, db, &created));
     EXPECT_EQ(created.size(), 7);
-    for (const TableLayout& layout : deliveredTableLayouts()) {
-        const QString path = QDir(folder).filePath(layout.fileName);
+
+    // The layouts the windows rely on, field by field in file order. Sizes
+    // are GBK bytes and matter for text fields only; the password and the
+    // answer hold their hash, so their fields are wider than the 20 and 40
+    // bytes the operator may type.
+    const FieldKind T = FieldKind::Text, I = FieldKind::Int, D = FieldKind::DateTime, B = FieldKind::Bool;
+    const struct {
+        const char* file;
+        std::vector<std::tuple<const char*, FieldKind, int>> fields;
+    } expected[] = {
+        {"登入账号.edb",
+         {{"管理员", T, 20}, {"密码", T, 128}, {"密码提示", T, 40}, {"密码提示答案", T, 128}, {"注册时间", D, 0},
+          {"管理员级别", I, 0}, {"登录次数", I, 0}, {"上次登录时间", D, 0}}},
+        {"员工信息.edb",
+         {{"部门编码", T, 30}, {"员工姓名", T, 20}, {"员工编号", T, 20}, {"性别", B, 0}, {"年龄", I, 0},
+          {"联系地址", T, 100}, {"邮政编码", T, 10}, {"电话", T, 30}, {"电子邮件", T, 50}, {"身份证号码", T, 18},
+          {"婚否", B, 0}, {"银行号码", T, 30}, {"像片", FieldKind::Bytes, 0}, {"备注", T, 255}, {"学历", I, 0},
+          {"籍贯", I, 0}, {"职务", I, 0}, {"银行名称", I, 0}, {"出生日期", D, 0}, {"本单位工作时间", D, 0},
+          {"参加工作时间", D, 0}, {"本单位工作工龄", I, 0}, {"工作工龄", I, 0}, {"套帐编号", I, 0}}},
+        {"部门信息.edb", {{"部门名称", T, 50}, {"部门编码", T, 30}}},
+        {"员工信息类别.edb", {{"类别名称", T, 20}, {"字段名称", T, 50}}},
+        {"套帐名称.edb", {{"套帐编号", I, 0}, {"套帐名称", T, 50}}},
+        {"套帐项目列表.edb",
+         {{"套帐编号", I, 0}, {"项目编号", I, 0}, {"项目名称", T, 50}, {"项目初始值", FieldKind::Double, 0},
+          {"项目公式", T, 255}, {"显示公式", T, 255}}},
+        {"查询条件表.edb", {{"条件名称", T, 50}, {"条件内容", T, 255}}},
+    };
+    for (const auto& table : expected) {
+        SCOPED_TRACE(table.file);
+        const QString path = QDir(folder).filePath(QString::fromUtf8(table.file));
         ASSERT_TRUE(db.open(path)) << db.lastError().toStdString();
-        ASSERT_EQ(db.fieldCount(), int(layout.fields.size()));
-        for (int i = 0; i < db.fieldCount(); ++i)
-            EXPECT_EQ(db.fieldName(i + 1), layout.fields[i].name);
+        ASSERT_EQ(db.fieldCount(), int(table.fields.size()));
+        for (int i = 0; i < db.fieldCount(); ++i) {
+            const auto& [name, kind, size] = table.fields[std::size_t(i)];
+            const QString fieldName = QString::fromUtf8(name);
+            EXPECT_EQ(db.fieldName(i + 1), fieldName);
+            EXPECT_EQ(db.fieldKind(i + 1), kind) << name;
+            if (kind == T) {
+                EXPECT_EQ(db.fieldSize(fieldName), size) << name;
+            }
+        }
         db.close(path);
     }
 

@@ -739,6 +739,14 @@ TEST_F(EngineTest, DamagedFilesAreRefusedAndLeftUntouched)
             b = char(random.bounded(256));
         return bytes;
     };
+    auto patched = [](QByteArray bytes, qsizetype offset, const QByteArray& with) {
+        return bytes.replace(offset, with.size(), with);
+    };
+    // A copy of the good file changed through SQLite itself.
+    auto withSql = [&](const QString& p, const char* sql) {
+        writeFile(p, goodBytes);
+        runSql(p, sql);
+    };
     struct Case {
         const char* label;
         std::function<void(const QString&)> make;
@@ -765,6 +773,28 @@ TEST_F(EngineTest, DamagedFilesAreRefusedAndLeftUntouched)
         {"garbled header",
          [&](const QString& p) { writeFile(p, goodBytes.left(16) + QByteArray(8, '\x7f') + goodBytes.mid(24)); },
          QStringLiteral("文件头已损坏")},
+        // One header field each, so every check of the header counts.
+        {"page size not a power of two", [&](const QString& p) { writeFile(p, patched(goodBytes, 16, "\x03\xe8")); },
+         QStringLiteral("文件头已损坏")},
+        {"unknown write version", [&](const QString& p) { writeFile(p, patched(goodBytes, 18, "\x03")); },
+         QStringLiteral("文件头已损坏")},
+        {"unknown read version", [&](const QString& p) { writeFile(p, patched(goodBytes, 19, "\x03")); },
+         QStringLiteral("文件头已损坏")},
+        {"payload fraction", [&](const QString& p) { writeFile(p, patched(goodBytes, 21, "\x41")); },
+         QStringLiteral("文件头已损坏")},
+        {"leaf payload fraction", [&](const QString& p) { writeFile(p, patched(goodBytes, 23, "\x21")); },
+         QStringLiteral("文件头已损坏")},
+        {"newer format version", [&](const QString& p) { writeFile(p, patched(goodBytes, 60, QByteArray("\0\0\0\x02", 4))); },
+         QStringLiteral("格式版本不受支持")},
+        // Ids the id arithmetic could not go on from.
+        {"largest record id", [&](const QString& p) { withSql(p, "UPDATE tdb_records SET id = 9223372036854775807 WHERE id = 200"); },
+         QStringLiteral("记录编号超出范围")},
+        {"largest next id", [&](const QString& p) { withSql(p, "UPDATE tdb_meta SET value = 9223372036854775807 WHERE name = 'next_id'"); },
+         QStringLiteral("记录编号超出范围")},
+        {"negative record id", [&](const QString& p) { withSql(p, "UPDATE tdb_records SET id = -5 WHERE id = 1"); },
+         QStringLiteral("损坏")},
+        {"next id zero", [&](const QString& p) { withSql(p, "UPDATE tdb_meta SET value = 0 WHERE name = 'next_id'"); },
+         QStringLiteral("损坏")},
         {"garbled pages",
          [&](const QString& p) { writeFile(p, goodBytes.left(page) + randomBytes(goodBytes.size() - page)); },
          QStringLiteral("损坏")},
@@ -785,6 +815,23 @@ TEST_F(EngineTest, DamagedFilesAreRefusedAndLeftUntouched)
     }
     ASSERT_TRUE(db.open(good)) << db.lastError().toStdString();
     EXPECT_EQ(db.recordCount(), 200);
+}
+
+TEST_F(EngineTest, TheLastRecordIdIsHandedOutOnce)
+{
+    const QString file = path(QStringLiteral("满号.edb"));
+    ASSERT_TRUE(db.create(file, {{QStringLiteral("编号"), K::Int, 4}}));
+    runSql(file, "UPDATE tdb_meta SET value = 9007199254740992 WHERE name = 'next_id'");  // 2^53
+    ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+    ASSERT_TRUE(db.append({FieldValue::integer(1)}));
+    EXPECT_EQ(db.recordId(), qint64(1) << 53);
+    EXPECT_FALSE(db.append({FieldValue::integer(2)}));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("记录编号已经用完"))) << db.lastError().toStdString();
+    EXPECT_FALSE(db.appendBlank());
+    ASSERT_TRUE(db.close()) << db.lastError().toStdString();
+    ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+    EXPECT_EQ(db.recordCount(), 1);
+    EXPECT_EQ(db.recordId(), qint64(1) << 53);
 }
 
 TEST_F(EngineTest, ASecondProgramCannotOpenAnOpenTable)
