@@ -128,8 +128,8 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
     // current, no other table's records are taken.
     const bool selected = data.selectTable(path);
     data.first();
-    超级列表框1->removeAllRows();
     if (!selected) {
+        超级列表框1->removeAllRows();
         data.closeTable(path);
         return;
     }
@@ -140,12 +140,16 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
     std::vector<bool> numeric(columns);
     for (int c = 0; c < columns; ++c)
         numeric[c] = isNumberCode(data.fieldTypeCode(0, gPersonnelColumnFields.at(c)));
+    QList<QStringList> rows;
+    rows.reserve(data.recordCount());
     auto addRow = [&] {
-        const int row = 超级列表框1->addRow();
+        QStringList cells;
+        cells.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             const QString& field = gPersonnelColumnFields.at(c);
-            超级列表框1->setCellText(row, c, numeric[c] ? numberToText(data.readNumber(field)) : data.readText(field));
+            cells.append(numeric[c] ? numberToText(data.readNumber(field)) : data.readText(field));
         }
+        rows.append(cells);
     };
 
     if (byDepartment) {
@@ -168,6 +172,8 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
             data.skip(1);
         }
     }
+    // Every row goes; the cells already made are reused for the new ones.
+    超级列表框1->replaceRows(rows);
     data.closeTable(path);
 }
 

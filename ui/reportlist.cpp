@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -171,6 +172,57 @@ int ReportList::addRow(const QString& firstCell, int value)
     if (m_view->columnCount() > 0)
         m_view->setItem(row, 0, cellItem(firstCell));
     return row;
+}
+
+void ReportList::appendRows(const QList<QStringList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = m_view->rowCount();
+    const int columns = m_view->columnCount();
+    m_view->setRowCount(first + int(rows.size()));
+    {
+        // A change signal per cell costs more than the cells themselves;
+        // the view only needs one repaint afterwards.
+        const QSignalBlocker blocker(m_view->model());
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const QStringList& cells = rows.at(r);
+            const int count = std::min(columns, int(cells.size()));
+            for (int c = 0; c < count; ++c)
+                m_view->setItem(first + r, c, cellItem(cells.at(c)));
+        }
+    }
+    m_view->viewport()->update();
+}
+
+void ReportList::replaceRows(const QList<QStringList>& rows)
+{
+    // As after removing every row: no selection, no current cell, at the top.
+    m_view->clearSelection();
+    m_view->setCurrentIndex(QModelIndex());
+    checkCurrentRow();
+    m_view->scrollToTop();
+
+    const int kept = std::min(m_view->rowCount(), int(rows.size()));
+    m_view->setRowCount(kept);
+    const int columns = m_view->columnCount();
+    {
+        const QSignalBlocker blocker(m_view->model());
+        for (int r = 0; r < kept; ++r) {
+            if (QTableWidgetItem* heading = m_view->verticalHeaderItem(r))
+                heading->setData(Qt::UserRole, 0);
+            const QStringList& cells = rows.at(r);
+            for (int c = 0; c < columns; ++c) {
+                const QString text = c < cells.size() ? cells.at(c) : QString();
+                if (QTableWidgetItem* item = m_view->item(r, c))
+                    item->setText(text);
+                else if (c < cells.size())
+                    m_view->setItem(r, c, cellItem(text));
+            }
+        }
+    }
+    m_view->viewport()->update();
+    appendRows(rows.mid(kept));
 }
 
 void ReportList::removeRow(int row)

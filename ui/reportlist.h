@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 class QTableWidget;
@@ -41,6 +42,13 @@ public:
     int rowCount() const;
     // Adds a row after the last with its first cell and hidden value; gives its index.
     int addRow(const QString& firstCell = QString(), int value = 0);
+    // Adds a row after the last for each entry, its cells from the texts
+    // (extra texts left out), hidden values 0: one change for the whole
+    // block, so long lists fill at once.
+    void appendRows(const QList<QStringList>& rows);
+    // The same as removeAllRows followed by appendRows, reusing the cells
+    // already made: a long list refills without freeing and making them anew.
+    void replaceRows(const QList<QStringList>& rows);
     void removeRow(int row);
     void removeAllRows();
     QString cellText(int row, int column) const;  // "" outside the list

@@ -196,6 +196,43 @@ TEST(ReportList, RowsCarryHiddenValuesAndTheSelectionIsReported)
     EXPECT_EQ(current.last().at(0).toInt(), -1);
 }
 
+// A refill in one block is a removal of every row and an append: no old
+// text, value or selection survives, whether the list grows or shrinks.
+TEST(ReportList, ReplacingRowsLeavesNothingOfTheOldOnes)
+{
+    ui::ReportList list;
+    QSignalSpy current(&list, &ui::ReportList::currentRowChanged);
+    list.addColumn(QStringLiteral("编号"));
+    list.addColumn(QStringLiteral("姓名"));
+    list.addRow(QStringLiteral("A"), 5);
+    list.setCellText(0, 1, QStringLiteral("甲"));
+    list.addRow(QStringLiteral("B"), 6);
+    list.setCurrentRow(1);
+
+    list.replaceRows({{QStringLiteral("C")}, {QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("extra")},
+                      {QStringLiteral("E"), QStringLiteral("戊")}});
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_EQ(current.last().at(0).toInt(), -1);
+    const QStringList expected = {QStringLiteral("C"), QString(), QStringLiteral("D"), QStringLiteral("丁"),
+                                  QStringLiteral("E"), QStringLiteral("戊")};
+    QStringList cells;
+    for (int r = 0; r < 3; ++r)
+        cells << list.cellText(r, 0) << list.cellText(r, 1);
+    EXPECT_EQ(cells, expected);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(list.rowValue(r), 0) << r;
+
+    list.setCurrentRow(2);
+    list.replaceRows({{QStringLiteral("F"), QString()}});
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_EQ(list.cellText(0, 0), QStringLiteral("F"));
+    EXPECT_EQ(list.cellText(0, 1), QString());
+    list.replaceRows({});
+    EXPECT_EQ(list.rowCount(), 0);
+}
+
 TEST(ReportList, PressOnNoRowClearsTheSelectionBeforeTheDoubleClick)
 {
     ui::ReportList list;
