@@ -162,7 +162,11 @@ bool GridTemplate::parse(const QString& text, QString* error)
             // A span stops short of any cell that an earlier span already covers.
             for (int r = a; r < a + cell.rowSpan; ++r) {
                 for (int c = b; c < b + cell.columnSpan; ++c) {
-                    if ((r != a || c != b) && !isAnchor(r, c)) {
+                    // Covered by another span, or the start of one: taking it would
+                    // leave the rest of that span without its cell.
+                    const GridCell& there = m_cells.at(index(r, c));
+                    const bool taken = !isAnchor(r, c) || there.rowSpan > 1 || there.columnSpan > 1;
+                    if ((r != a || c != b) && taken) {
                         if (r == a)
                             cell.columnSpan = c - b;
                         else

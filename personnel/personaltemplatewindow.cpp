@@ -1,7 +1,6 @@
 #include "personnel/personaltemplatewindow.h"
 
 #include "data/conversions.h"
-#include "data/localdataaccess.h"
 #include "data/recordlookup.h"
 #include "state/globals.h"
 #include "ui/templategrid.h"
@@ -17,16 +16,6 @@
 
 namespace {
 
-// The number fields that hold category entry ids: the template shows the entry's text.
-bool isCategoryField(const QString& field)
-{
-    for (const char* name : {"学历", "籍贯", "职务", "银行名称"}) {
-        if (field == QString::fromUtf8(name))
-            return true;
-    }
-    return false;
-}
-
 bool isNumberCode(int code)
 {
     return code == 2 || code == 3 || code == 4 || code == 5 || code == 17 || code == 20;
@@ -37,12 +26,6 @@ int cellIndex(const QString& text)
     const double value = std::trunc(textToNumber(text));
     return value >= 0 && value <= 100000 ? int(value) : 0;
 }
-
-struct CategoryCell {
-    int row;
-    int column;
-    int id;
-};
 
 }  // namespace
 
@@ -82,7 +65,6 @@ void PersonalTemplateWindow::fillTemplate()
     data.first();
     const bool found = selected && !gTemplateEmployeeId.isEmpty()
         && findRecord(data, {{QStringLiteral("员工编号"), OperatorCode::Equal, gTemplateEmployeeId}});
-    QList<CategoryCell> categories;
     const qsizetype count = std::min({gTemplateFields.size(), gTemplateRows.size(), gTemplateColumns.size()});
     for (qsizetype i = 0; found && i < count; ++i) {
         const QString& field = gTemplateFields.at(i);
@@ -97,34 +79,11 @@ void PersonalTemplateWindow::fillTemplate()
             表格1->setCellText(row, column, boolToText(data.readBool(field)));
         else if (code == 7)
             表格1->setCellText(row, column, dateTimeToText(data.readDateTime(field)));
-        else if (isNumberCode(code) && isCategoryField(field))
-            categories.append({row, column, int(std::trunc(data.readNumber(field)))});
         else if (isNumberCode(code))
             表格1->setCellText(row, column, numberToText(data.readNumber(field)));
         // Any other kind, and a field the table lacks (0): the cell stays as the template has it.
     }
     data.closeTable(tablePath);
-    if (categories.isEmpty())
-        return;
-
-    // Category ids name entries of the category table; open it only for this and close it again.
-    auto* local = dynamic_cast<LocalDataAccess*>(&data);
-    if (!local)
-        return;
-    const QString categoryPath = gRunDirectory + QStringLiteral("数据库/员工信息类别.edb");
-    const bool wasOpen = local->isOpen(categoryPath);
-    const QString before = local->database().currentPath();
-    if (!(wasOpen || local->openTable(categoryPath)) || !local->selectTable(categoryPath))
-        return;
-    for (const CategoryCell& cell : categories) {
-        local->first();
-        const bool hit = cell.id != 0 && local->database().findNext([local, &cell] { return local->recordId() == cell.id; });
-        表格1->setCellText(cell.row, cell.column, hit ? local->readText(QStringLiteral("字段名称")) : QString());
-    }
-    if (!wasOpen)
-        local->closeTable(categoryPath);
-    else if (!before.isEmpty())
-        local->selectTable(before);
 }
 
 void PersonalTemplateWindow::printTemplate(QPrinter* printer) const
