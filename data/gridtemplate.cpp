@@ -315,7 +315,7 @@ QString deliveredGridTemplateText()
         "# 员工个人档案：人事档案的“打印”把员工的各项填进空白的值格。\n"
         "size 22 9\n"
         "column 1 76\ncolumn 2 92\ncolumn 3 56\ncolumn 4 80\ncolumn 5 76\n"
-        "column 6 84\ncolumn 7 60\ncolumn 8 70\ncolumn 9 112\n"
+        "column 6 84\ncolumn 7 76\ncolumn 8 70\ncolumn 9 112\n"
         "row 1 48\nrow 2 28\nrow 3 28\nrow 4 28\nrow 5 28\nrow 6 28\nrow 7 28\nrow 8 28\n"
         "row 9 30\nrow 15 30\nrow 21 30\nrow 22 96\n"
         "cell 1 1 span=1x9 align=center bold points=18 noborder : 员 工 个 人 档 案\n"

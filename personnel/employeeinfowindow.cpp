@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -124,8 +125,16 @@ EmployeeInfoWindow::EmployeeInfoWindow()
         // "银行名称" and its "：" are two labels.
         QLabel* colon = label(QStringLiteral("："), 银行名组合框, group);
         auto* name = new QLabel(QStringLiteral("银行名称"), group);
+        // The room left of the box is narrow: a smaller font rather than a cut-off name.
+        QFont font = name->font();
+        while (name->fontMetrics().horizontalAdvance(name->text()) + 1 > colon->x() && font.pointSizeF() > 8) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+            name->setFont(font);
+        }
+        // What still does not fit runs into the blank half of the full-width colon.
         const int width = name->fontMetrics().horizontalAdvance(name->text()) + 1;
-        name->setGeometry(colon->x() - width, colon->y(), width, colon->height());
+        name->setGeometry(std::max(0, colon->x() - width), colon->y(), width, colon->height());
+        colon->raise();
         name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     银行号编辑框 = create<ui::EditBox>(QStringLiteral("银行号编辑框"), 212, 67, 255, 20, group);

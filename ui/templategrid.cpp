@@ -108,6 +108,8 @@ void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF
     QFont baseFont = painter.font();
     baseFont.setPixelSize(kTextPixels);
     const QPen framePen(QColor(0x30, 0x30, 0x30), 1);
+    // The sheet is paper, whatever the background around it.
+    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     for (int r = 1; r <= grid.rowCount(); ++r) {
         for (int c = 1; c <= grid.columnCount(); ++c) {
             if (!grid.isAnchor(r, c))
@@ -137,7 +139,8 @@ void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF
                     font.setPixelSize(cell.points * 4 / 3);
                 painter.setFont(font);
                 painter.setPen(cell.picture ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
-                const bool oneLine = cell.rowSpan == 1 && !cell.text.contains(QLatin1Char('\n'));
+                // A short text sits in the middle of a single-line cell, any other from the top.
+                const bool oneLine = cell.rowSpan == 1 && !cell.text.contains(QLatin1Char('\n')) && box.height() <= 40;
                 const Qt::Alignment vertical = oneLine ? Qt::AlignVCenter : Qt::AlignTop;
                 painter.drawText(box.adjusted(5, 3, -5, -3),
                                  int(alignmentOf(cell.align) | vertical | Qt::TextWordWrap), cell.text);
