@@ -101,6 +101,20 @@ ReportList::ReportList(QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ReportList::checkCurrentRow);
 }
 
+ReportList::~ReportList()
+{
+    qDeleteAll(m_spareCells);
+}
+
+QTableWidgetItem* ReportList::spareCell(const QString& text)
+{
+    if (m_spareCells.isEmpty())
+        return cellItem(text);
+    QTableWidgetItem* item = m_spareCells.takeLast();
+    item->setText(text);
+    return item;
+}
+
 int ReportList::columnCount() const
 {
     return m_view->columnCount();
@@ -189,7 +203,7 @@ void ReportList::appendRows(const QList<QStringList>& rows)
             const QStringList& cells = rows.at(r);
             const int count = std::min(columns, int(cells.size()));
             for (int c = 0; c < count; ++c)
-                m_view->setItem(first + r, c, cellItem(cells.at(c)));
+                m_view->setItem(first + r, c, spareCell(cells.at(c)));
         }
     }
     m_view->viewport()->update();
@@ -204,8 +218,17 @@ void ReportList::replaceRows(const QList<QStringList>& rows)
     m_view->scrollToTop();
 
     const int kept = std::min(m_view->rowCount(), int(rows.size()));
-    m_view->setRowCount(kept);
     const int columns = m_view->columnCount();
+    {
+        const QSignalBlocker blocker(m_view->model());
+        for (int r = kept; r < m_view->rowCount(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (QTableWidgetItem* item = m_view->takeItem(r, c))
+                    m_spareCells.append(item);
+            }
+        }
+    }
+    m_view->setRowCount(kept);
     {
         const QSignalBlocker blocker(m_view->model());
         for (int r = 0; r < kept; ++r) {
@@ -217,7 +240,7 @@ void ReportList::replaceRows(const QList<QStringList>& rows)
                 if (QTableWidgetItem* item = m_view->item(r, c))
                     item->setText(text);
                 else if (c < cells.size())
-                    m_view->setItem(r, c, cellItem(text));
+                    m_view->setItem(r, c, spareCell(text));
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace ui {
 
@@ -25,6 +26,7 @@ public:
     static constexpr int kDefaultColumnWidth = 80;
 
     explicit ReportList(QWidget* parent = nullptr);
+    ~ReportList() override;
 
     // --- Columns (0-based).
     int columnCount() const;
@@ -82,8 +84,13 @@ Q_SIGNALS:
 private:
     void checkCurrentRow();
 
+    QTableWidgetItem* spareCell(const QString& text);
+
     QTableWidget* m_view;
     int m_lastCurrentRow = -1;
+    // Cells of rows that a refill dropped, kept for the next refill: a long
+    // list refilled again and again makes and frees no cells.
+    QList<QTableWidgetItem*> m_spareCells;
 };
 
 }  // namespace ui
