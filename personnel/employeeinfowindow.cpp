@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -97,8 +98,9 @@ EmployeeInfoWindow::EmployeeInfoWindow()
     部门编辑框 = create<ui::EditBox>(QStringLiteral("部门编辑框"), 328, 9, 144, 18);
     部门编辑框->setReadOnly(true);
     label(QStringLiteral("部门："), 部门编辑框);
-    选择部门图形按钮 = create<QToolButton>(QStringLiteral("选择部门图形按钮"), 476, 9, 21, 18);
-    选择部门图形按钮->setText(QStringLiteral("…"));
+    选择部门图形按钮 = create<QToolButton>(QStringLiteral("选择部门图形按钮"), 480, 10, 17, 13);
+    选择部门图形按钮->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    选择部门图形按钮->setIconSize(QSize(9, 9));
     选择部门图形按钮->setToolTip(QStringLiteral("选择部门"));
     关闭按钮 = create<ui::Button>(QStringLiteral("关闭按钮"), 512, 8, 56, 23);
     关闭按钮->setText(QStringLiteral("关闭"));
