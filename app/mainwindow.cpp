@@ -4,10 +4,15 @@
 #include "accounts/loginwindow.h"
 #include "accounts/retrievepasswordwindow.h"
 #include "app/aboutbox.h"
+#include "payroll/wagemanagementwindow.h"
+#include "payroll/wagetable.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "personnel/adjustdepartmentwindow.h"
+#include "payroll/employeepayschemewindow.h"
+#include "payroll/payschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "personnel/personnelfilewindow.h"
@@ -476,13 +481,18 @@ void MainWindow::onAdjustDepartmentSelected()
 
 void MainWindow::openAdjustDepartmentWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<AdjustDepartmentWindow>();
+    if (gDataAccess)
+        ui::loadModal<AdjustDepartmentWindow>(*gDataAccess);
 }
 
 void MainWindow::onWageManagementSelected()
 {
-    // WINDOW NOT BUILT YET: ensureWageTable(gRunDirectory + "数据库/工资2005.edb",
-    //     gRunDirectory + "数据库/套帐项目列表.edb"), then ui::loadModal<WageManagementWindow>();
+    // Returns only when the wage table exists; otherwise the program has ended.
+    ensureWageTable(gRunDirectory + QStringLiteral("数据库/工资2005.edb"),
+                    gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    if (ui::programEnded())
+        return;
+    ui::loadModal<WageManagementWindow>();
 }
 
 void MainWindow::openTablesForPaySchemes()
@@ -499,7 +509,7 @@ void MainWindow::onPaySchemeMaintenanceSelected()
 
 void MainWindow::openPaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<PaySchemeWindow>();
+    ui::loadModeless<PaySchemeWindow>();
 }
 
 void MainWindow::onEmployeePaySchemeSelected()
@@ -510,7 +520,7 @@ void MainWindow::onEmployeePaySchemeSelected()
 
 void MainWindow::openEmployeePaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<EmployeePaySchemeWindow>();
+    ui::loadModeless<EmployeePaySchemeWindow>();
 }
 
 void MainWindow::onIncomeTaxSelected()

@@ -100,6 +100,19 @@ extern QHash<qint64, qint32> gFailedAnswerCounts;
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
 
+// Parameters and state of the wage item editor and the formula editor, kept
+// for the run.
+extern qint32 gRequestedItemMode;
+extern qint32 gCurrentSchemeNumber;
+extern qint32 gItemWindowMode;
+extern qint32 gEditedItemRecordNumber;
+extern QString gPendingFormula;
+extern QString gEditedItemName;
+extern qint32 gEditedItemNameIndex;
+extern qint32 gNewItemNumber;
+extern qint32 gUseSavedTokens;
+extern qint32 gFormulaSchemeNumber;
+
 // Parameters and state of the employee editor; they outlive the window.
 extern qint32 gEmployeeFormMode;  // 1 add, 2 modify
 extern QString gEmployeeId;
@@ -114,6 +127,11 @@ extern qint32 gNewEmployeePending;
 extern QString gTemplateEmployeeTablePath;
 extern QString gTemplateFilePath;
 extern QString gTemplateEmployeeId;
+
+// The department editor's current department: the item numbers of its
+// previous and next sibling, -2 for none.
+extern qint32 gPreviousSiblingIndex;
+extern qint32 gNextSiblingIndex;
 
 void initGlobals();
 // Runs once however often it is called.
