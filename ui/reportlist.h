@@ -5,10 +5,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 
 namespace ui {
+
+class ReportModel;
 
 // A report-style list view: columns with headings and widths, made and
 // removed at run time, and rows of cell texts that each carry a hidden
@@ -19,6 +20,8 @@ namespace ui {
 // selected. currentRowChanged is raised on every change of it, by the
 // operator or by the program (setCurrentRow, removing rows), -1 included.
 // A press on no row clears the selection, as the operator expects.
+// The texts live in plain string lists behind a table view, with no object
+// per cell, so lists of thousands of rows fill and empty quickly.
 class ReportList : public QWidget {
     Q_OBJECT
 
@@ -45,11 +48,9 @@ public:
     // Adds a row after the last with its first cell and hidden value; gives its index.
     int addRow(const QString& firstCell = QString(), int value = 0);
     // Adds a row after the last for each entry, its cells from the texts
-    // (extra texts left out), hidden values 0: one change for the whole
-    // block, so long lists fill at once.
+    // (extra texts left out), hidden values 0, in one change.
     void appendRows(const QList<QStringList>& rows);
-    // The same as removeAllRows followed by appendRows, reusing the cells
-    // already made: a long list refills without freeing and making them anew.
+    // removeAllRows followed by appendRows.
     void replaceRows(const QList<QStringList>& rows);
     void removeRow(int row);
     void removeAllRows();
@@ -70,7 +71,7 @@ public:
     QList<int> selectedRows() const;
     void selectRows(const QList<int>& rows);
 
-    QTableWidget* view() const { return m_view; }
+    QTableView* view() const { return m_view; }
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -84,13 +85,9 @@ Q_SIGNALS:
 private:
     void checkCurrentRow();
 
-    QTableWidgetItem* spareCell(const QString& text);
-
-    QTableWidget* m_view;
+    QTableView* m_view;
+    ReportModel* m_model;
     int m_lastCurrentRow = -1;
-    // Cells of rows that a refill dropped, kept for the next refill: a long
-    // list refilled again and again makes and frees no cells.
-    QList<QTableWidgetItem*> m_spareCells;
 };
 
 }  // namespace ui

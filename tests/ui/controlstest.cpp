@@ -229,7 +229,7 @@ TEST(ReportList, ReplacingRowsLeavesNothingOfTheOldOnes)
     EXPECT_EQ(list.currentRow(), -1);
     EXPECT_EQ(list.cellText(0, 0), QStringLiteral("F"));
     EXPECT_EQ(list.cellText(0, 1), QString());
-    // Growing again takes the cells the shrinking left over: only the new texts show.
+    // Growing again after shrinking: only the new texts show.
     list.replaceRows({{QStringLiteral("G"), QStringLiteral("庚")}, {QStringLiteral("H")}, {QString(), QStringLiteral("辛")}});
     cells.clear();
     for (int r = 0; r < 3; ++r)
