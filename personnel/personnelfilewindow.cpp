@@ -121,6 +121,8 @@ QString PersonnelFileWindow::selectedEmployeeId() const
 
 void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
 {
+    // The old rows go first: the table's reading can take the memory they free.
+    超级列表框1->removeAllRows();
     DataAccess& data = *gDataAccess;
     const QString& path = gPersonnelTablePath;
     data.openTable(path);
@@ -129,7 +131,6 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
     const bool selected = data.selectTable(path);
     data.first();
     if (!selected) {
-        超级列表框1->removeAllRows();
         data.closeTable(path);
         return;
     }
@@ -172,8 +173,7 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
             data.skip(1);
         }
     }
-    // Every row goes; the cells already made are reused for the new ones.
-    超级列表框1->replaceRows(rows);
+    超级列表框1->appendRows(rows);
     data.closeTable(path);
 }
 

@@ -276,14 +276,6 @@ void ReportList::appendRows(const QList<QStringList>& rows)
     m_model->appendRows(std::move(added));
 }
 
-void ReportList::replaceRows(const QList<QStringList>& rows)
-{
-    // As after removing every row: no selection, no current cell, at the top.
-    removeAllRows();
-    m_view->scrollToTop();
-    appendRows(rows);
-}
-
 void ReportList::removeRow(int row)
 {
     if (row >= 0 && row < rowCount())

@@ -50,8 +50,6 @@ public:
     // Adds a row after the last for each entry, its cells from the texts
     // (extra texts left out), hidden values 0, in one change.
     void appendRows(const QList<QStringList>& rows);
-    // removeAllRows followed by appendRows.
-    void replaceRows(const QList<QStringList>& rows);
     void removeRow(int row);
     void removeAllRows();
     QString cellText(int row, int column) const;  // "" outside the list

@@ -196,9 +196,10 @@ TEST(ReportList, RowsCarryHiddenValuesAndTheSelectionIsReported)
     EXPECT_EQ(current.last().at(0).toInt(), -1);
 }
 
-// A refill in one block is a removal of every row and an append: no old
-// text, value or selection survives, whether the list grows or shrinks.
-TEST(ReportList, ReplacingRowsLeavesNothingOfTheOldOnes)
+// Rows appended in one block: cells from the texts, extra texts left out,
+// missing ones empty, hidden values 0; after removing every row nothing of
+// the old rows survives.
+TEST(ReportList, RowsAppendedInOneBlock)
 {
     ui::ReportList list;
     QSignalSpy current(&list, &ui::ReportList::currentRowChanged);
@@ -209,35 +210,29 @@ TEST(ReportList, ReplacingRowsLeavesNothingOfTheOldOnes)
     list.addRow(QStringLiteral("B"), 6);
     list.setCurrentRow(1);
 
-    list.replaceRows({{QStringLiteral("C")}, {QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("extra")},
-                      {QStringLiteral("E"), QStringLiteral("戊")}});
+    list.removeAllRows();
+    list.appendRows({{QStringLiteral("C")}, {QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("extra")},
+                     {QStringLiteral("E"), QStringLiteral("戊")}});
     EXPECT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.currentRow(), -1);
     EXPECT_EQ(current.last().at(0).toInt(), -1);
-    const QStringList expected = {QStringLiteral("C"), QString(), QStringLiteral("D"), QStringLiteral("丁"),
-                                  QStringLiteral("E"), QStringLiteral("戊")};
     QStringList cells;
     for (int r = 0; r < 3; ++r)
-        cells << list.cellText(r, 0) << list.cellText(r, 1);
-    EXPECT_EQ(cells, expected);
+        cells << list.cellText(r, 0) << list.cellText(r, 1) << list.cellText(r, 2);
+    EXPECT_EQ(cells, QStringList({QStringLiteral("C"), QString(), QString(), QStringLiteral("D"), QStringLiteral("丁"),
+                                  QString(), QStringLiteral("E"), QStringLiteral("戊"), QString()}));
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(list.rowValue(r), 0) << r;
 
-    list.setCurrentRow(2);
-    list.replaceRows({{QStringLiteral("F"), QString()}});
-    EXPECT_EQ(list.rowCount(), 1);
-    EXPECT_EQ(list.currentRow(), -1);
-    EXPECT_EQ(list.cellText(0, 0), QStringLiteral("F"));
-    EXPECT_EQ(list.cellText(0, 1), QString());
-    // Growing again after shrinking: only the new texts show.
-    list.replaceRows({{QStringLiteral("G"), QStringLiteral("庚")}, {QStringLiteral("H")}, {QString(), QStringLiteral("辛")}});
-    cells.clear();
-    for (int r = 0; r < 3; ++r)
-        cells << list.cellText(r, 0) << list.cellText(r, 1);
-    EXPECT_EQ(cells, QStringList({QStringLiteral("G"), QStringLiteral("庚"), QStringLiteral("H"), QString(), QString(),
-                                  QStringLiteral("辛")}));
-    list.replaceRows({});
-    EXPECT_EQ(list.rowCount(), 0);
+    // A column added later is empty in every row, also in rows with fewer texts.
+    list.insertColumn(1, QStringLiteral("部门"));
+    EXPECT_EQ(list.cellText(1, 1), QString());
+    EXPECT_EQ(list.cellText(1, 2), QStringLiteral("丁"));
+    EXPECT_EQ(list.cellText(0, 0), QStringLiteral("C"));
+    list.setCellText(0, 2, QStringLiteral("丙"));
+    EXPECT_EQ(list.cellText(0, 2), QStringLiteral("丙"));
+    list.appendRows({});
+    EXPECT_EQ(list.rowCount(), 3);
 }
 
 TEST(ReportList, PressOnNoRowClearsTheSelectionBeforeTheDoubleClick)
