@@ -111,7 +111,8 @@ void BM_OpenPersonnelFileShowAll(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// The first top-level department: the largest subtree of the generated tree.
+// The first department of the tree (a top-level one) with everything below it,
+// chosen after "显示全部" as the operator does.
 void BM_SubtreeListing(benchmark::State& state)
 {
     if (!prepare(state))
