@@ -4,15 +4,20 @@
 #include "accounts/loginwindow.h"
 #include "accounts/retrievepasswordwindow.h"
 #include "app/aboutbox.h"
+#include "payroll/wagemanagementwindow.h"
+#include "payroll/wagetable.h"
 #include "personnel/autoupdatewindow.h"
 #include "personnel/infosettingswindow.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "personnel/adjustdepartmentwindow.h"
+#include "payroll/employeepayschemewindow.h"
 #include "payroll/payschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
+#include "personnel/personnelfilewindow.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
@@ -463,7 +468,7 @@ void MainWindow::openPersonnelFileWindow(const QString& tablePath, const QString
     gPersonnelFilter = filter;
     gPersonnelColumnCaptions = captions;
     gPersonnelColumnFields = fields;
-    // WINDOW NOT BUILT YET: ui::loadModeless<PersonnelFileWindow>();
+    ui::loadModeless<PersonnelFileWindow>();
 }
 
 void MainWindow::onAutoUpdateSelected()
@@ -478,13 +483,18 @@ void MainWindow::onAdjustDepartmentSelected()
 
 void MainWindow::openAdjustDepartmentWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<AdjustDepartmentWindow>();
+    if (gDataAccess)
+        ui::loadModal<AdjustDepartmentWindow>(*gDataAccess);
 }
 
 void MainWindow::onWageManagementSelected()
 {
-    // WINDOW NOT BUILT YET: ensureWageTable(gRunDirectory + "数据库/工资2005.edb",
-    //     gRunDirectory + "数据库/套帐项目列表.edb"), then ui::loadModal<WageManagementWindow>();
+    // Returns only when the wage table exists; otherwise the program has ended.
+    ensureWageTable(gRunDirectory + QStringLiteral("数据库/工资2005.edb"),
+                    gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    if (ui::programEnded())
+        return;
+    ui::loadModal<WageManagementWindow>();
 }
 
 void MainWindow::openTablesForPaySchemes()
@@ -512,7 +522,7 @@ void MainWindow::onEmployeePaySchemeSelected()
 
 void MainWindow::openEmployeePaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<EmployeePaySchemeWindow>();
+    ui::loadModeless<EmployeePaySchemeWindow>();
 }
 
 void MainWindow::onIncomeTaxSelected()

@@ -38,6 +38,7 @@
 // a message. A file that does not open is left exactly as it was.
 #include "data/tabledatabase.h"
 
+#include "data/tdb_log.h"
 #include "data/tdb_table.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <cerrno>
 #include <cstdio>
@@ -195,6 +197,7 @@ struct TableDatabase::Impl {
     Table* current = nullptr;
     QString error;
     quint64 nextSerial = 1;
+    QStringList refusedChanges;  // not yet taken by takeRefusedChanges
 
     bool fail(const QString& text)
     {
@@ -245,6 +248,10 @@ struct TableDatabase::Impl {
         Table* t = table();
         if (t && t->isReadOnly()) {
             fail(t->readOnlyReason());
+            if (!t->refusalReported) {
+                t->refusalReported = true;
+                refusedChanges.append(t->readOnlyReason());
+            }
             return nullptr;
         }
         return t;
@@ -494,7 +501,8 @@ void TableDatabase::closeAll()
 }
 
 // A create never replaces a file: callers check for it first, and an
-// existing table of the operator's is left alone whatever happens.
+// existing table of the operator's is left alone whatever happens. A log
+// that an earlier file of that name left behind is moved aside first.
 bool TableDatabase::create(const QString& path, const std::vector<FieldDescription>& fields)
 {
     if (path.trimmed().isEmpty())
@@ -513,7 +521,8 @@ bool TableDatabase::create(const QString& path, const std::vector<FieldDescripti
     const QString temporary = tdb::reserveTemporaryFile(clean, text);
     if (temporary.isEmpty())
         return d->fail(text);
-    if (!Table::writeFile(temporary, descriptions, nullptr, {}, {}, text)) {
+    if (!Table::writeFile(temporary, descriptions, nullptr, {}, {}, text)
+        || !tdb::setCompanionsAside(clean, text)) {
         tdb::removeWithCompanions(temporary);
         return d->fail(text);
     }
@@ -529,12 +538,39 @@ bool TableDatabase::create(const QString& path, const std::vector<FieldDescripti
     return true;
 }
 
+QStringList TableDatabase::unsavedTables() const
+{
+    QStringList paths;
+    for (const auto& t : d->tables) {
+        if (t->hasPendingChanges())
+            paths.append(t->path());
+    }
+    return paths;
+}
+
+QStringList TableDatabase::takeRefusedChanges()
+{
+    return std::exchange(d->refusedChanges, QStringList());
+}
+
 bool TableDatabase::commit()
 {
     QStringList errors;
     for (const auto& t : d->tables)
         d->commitTable(t.get(), errors);
     if (!errors.isEmpty())
+        return d->fail(errors.join(QStringLiteral("；")));
+    d->succeed();
+    return true;
+}
+
+bool TableDatabase::commit(const QString& pathOrAlias)
+{
+    Table* t = d->byName(pathOrAlias);
+    if (!t)
+        return d->fail(QStringLiteral("没有打开名为“%1”的表").arg(pathOrAlias));
+    QStringList errors;
+    if (!d->commitTable(t, errors))
         return d->fail(errors.join(QStringLiteral("；")));
     d->succeed();
     return true;
@@ -1011,6 +1047,13 @@ bool TableDatabase::copyAccepted(const QString& newPath, const RecordPredicate& 
         shownCopy->commit(ignored);
         shownCopy->closeStorage();
     }
+    if (!tdb::setCompanionsAside(target, text)) {
+        tdb::removeWithCompanions(temporary);
+        QString ignored;
+        if (shownCopy)
+            d->reload(shownCopy, shownCopy->position, ignored);
+        return d->fail(text);
+    }
     if (std::rename(tdb::nativePath(temporary).constData(), tdb::nativePath(target).constData()) != 0) {
         const int err = errno;
         tdb::removeWithCompanions(temporary);
@@ -1064,4 +1107,28 @@ double TableDatabase::maximum(const RecordValue& value)
 double TableDatabase::minimum(const RecordValue& value)
 {
     return d->extreme(value, [](double v, double best) { return v < best; });
+}
+
+bool TableDatabase::findEqual(const QStringList& fields, const QStringList& values)
+{
+    Table* t = d->table();
+    if (!t)
+        return false;
+    if (fields.isEmpty() || fields.size() != values.size())
+        return d->fail(QStringLiteral("字段与值的个数不符"));
+    std::vector<int> indexed;
+    for (const QString& name : fields) {
+        const int f = d->field(t, name);
+        if (f < 0)
+            return false;
+        if (t->column(f).storage != tdb::Storage::Text)
+            return d->fail(QStringLiteral("字段“%1”不是文本字段，不能按文本查找").arg(name));
+        indexed.push_back(f);
+    }
+    const int row = t->equalityIndex(indexed).firstRow(values, std::max(t->position, 1) - 1);
+    if (row < 0)
+        return d->fail(QStringLiteral("没有找到符合条件的记录"));
+    t->position = row + 1;
+    d->succeed();
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "data/tabledatabase.h"
 #include "data/tdb_file.h"
+#include "data/tdb_index.h"
 
 #include <QHash>
 #include <QStringView>
@@ -94,6 +95,8 @@ public:
     int indexOf(const QString& name);
 
     qint64 idAt(int row) const { return m_ids[std::size_t(row)]; }
+    // Row of the record with this id, -1 when there is none.
+    int rowOfId(qint64 id) const;
     const Column& column(int index) const { return m_columns[std::size_t(index)]; }
     FieldValue value(int row, int field) const;
 
@@ -107,6 +110,10 @@ public:
     int purge(int position);
     void removeAll();
 
+    // The equality index over these text fields (0-based, in this order),
+    // built on first use; every change of the records keeps it in step.
+    const EqualityIndex& equalityIndex(const std::vector<int>& fields);
+
     bool hasPendingChanges() const { return m_pending; }
     // Writes the pending changes in one transaction; keeps them on failure.
     bool commit(QString& error);
@@ -118,12 +125,17 @@ public:
     int position = 1;
     QString alias;
     quint64 serial = 0;
+    bool refusalReported = false;  // a change to this read-only table was refused and reported
 
 private:
     Table() = default;
     bool load(QString& error);
     bool prepareStatements(QString& error);
     sqlite3_stmt* updateStatementFor(quint64 mask, QString& error);
+    // Log ownership (tdb_log.h): writes the owner into the open transaction;
+    // gives the file a new owner and empties the log into the file.
+    bool stampLog(const QByteArray& owner);
+    bool checkpointLog();
     void markDirty(int row, int field);
     QString sqliteError(const QString& what) const;
 
@@ -149,6 +161,8 @@ private:
     std::array<CachedName, 8> m_nameCache;
     unsigned m_nameCacheNext = 0;
 
+    std::vector<std::unique_ptr<EqualityIndex>> m_equalityIndexes;
+
     qint64 m_nextId = 1;
     qint64 m_persistedNextId = 1;
     qint64 m_persistedMaxId = 0;
@@ -156,11 +170,17 @@ private:
     bool m_removeAllPending = false;
     std::vector<qint64> m_deletedIds;
 
+    QByteArray m_logOwner;       // empty in a file from before owners existed
+    qint64 m_logStamp = 0;
+    bool m_logStamped = false;   // the log holds changes, and so the owner
+    bool m_logInUse = false;     // opened for writing: closing empties the log
+
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_updateAll = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_deleteAll = nullptr;
     sqlite3_stmt* m_setNextId = nullptr;
+    sqlite3_stmt* m_stampLog = nullptr;
     QHash<quint64, sqlite3_stmt*> m_updates;
 };
 

@@ -16,6 +16,10 @@ install -m 755 build/bin/velmora "$dest/velmora"
 [ -f "$dest/velmora.ini" ] || cp resources/velmora.ini "$dest/velmora.ini"
 build/bin/velmora-data "$dest"
 
+# The wage windows write their work tables (a.edb, b.edb, ...) into the
+# working directory: start in the program folder so they land beside it.
+cd "$dest"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$dest/velmora"
 fi

@@ -169,12 +169,19 @@ void AdvancedGrid::setCell(int row, int column, int cellType, const CellValue& v
         else
             m_view->setVerticalHeaderItem(row - 1, heading);
     } else {
-        QTableWidgetItem* item = itemFor(row, column, true);
+        // A new cell is filled before it joins the table: each change of an
+        // item in the table is a round through the model and the view.
+        QTableWidgetItem* item = itemFor(row, column, false);
+        const bool fresh = !item;
+        if (fresh)
+            item = new QTableWidgetItem();
         store(item, value);
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         if (cellType == kEditCell)
             flags |= Qt::ItemIsEditable;
         item->setFlags(flags);
+        if (fresh)
+            m_view->setItem(row - 1, column - 1, item);
     }
     m_view->viewport()->update();
 }

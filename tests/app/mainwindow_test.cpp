@@ -3,13 +3,18 @@
 
 #include "state/globals.h"
 #include "app/mainwindow.h"
+#include "data/deliveredtables.h"
 #include "data/localdataaccess.h"
+#include "payroll/wagemanagementwindow.h"
+#include "personnel/personnelfilewindow.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
 #include "ui/picturebox.h"
 #include "ui/programend.h"
+#include "ui/reportlist.h"
 #include "ui/rollupmenu.h"
 #include "ui/toolbar.h"
+#include "ui/treeview.h"
 
 #include <QAction>
 #include <QDir>
@@ -434,9 +439,16 @@ TEST_F(MainWindowTest, PersonnelFileListsTheNumberAndTextFieldsInFieldOrder)
     EXPECT_EQ(gPersonnelColumnFields, expected);
     EXPECT_EQ(gPersonnelColumnCaptions, expected);
     EXPECT_EQ(gPersonnelTablePath, employees);
-    EXPECT_EQ(gPersonnelFilter, u8("员工姓名=ABC"));
-    EXPECT_EQ(TableDatabase::instance().currentPath(), employees);
-    EXPECT_EQ(TableDatabase::instance().currentAlias(), QString());
+    // The window opened on those columns; choosing "显示全部" cleared the
+    // filter, and the list closed the employee table after filling.
+    auto* personnel = ui::loadedWindow<PersonnelFileWindow>();
+    ASSERT_NE(personnel, nullptr);
+    QStringList headings;
+    for (int c = 0; c < personnel->超级列表框1->columnCount(); ++c)
+        headings.append(personnel->超级列表框1->columnHeading(c));
+    EXPECT_EQ(headings, expected);
+    EXPECT_EQ(gPersonnelFilter, QString());
+    EXPECT_FALSE(TableDatabase::instance().isOpen(employees));
 }
 
 TEST_F(MainWindowTest, PersonnelFileWithoutTheEmployeeTableTakesNoOtherTablesFields)
@@ -542,11 +554,50 @@ TEST_F(MainWindowTest, PaySchemeCommandsOpenTheTablesOnceAndLeaveTheEmployeesCur
         EXPECT_EQ(selected->value(0), u8("员工信息.edb"));
     }
     EXPECT_TRUE(ui::isLoaded(QStringLiteral("PaySchemeWindow")));
+    // The assignment window opens non-modally over the same tables.
+    EXPECT_TRUE(ui::isLoaded(QStringLiteral("EmployeePaySchemeWindow")));
     // The wage table is missing until the wage window creates it: passed over.
     EXPECT_EQ(*opened, (QStringList{u8("员工信息.edb"), u8("套帐名称.edb"), u8("套帐项目列表.edb"),
                                     u8("查询条件表.edb"), u8("部门信息.edb"), u8("员工信息类别.edb")}));
     EXPECT_TRUE(db.isOpen(u8("员工信息表")));
     EXPECT_TRUE(session.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, WageManagementMakesSureOfTheWageTableBeforeItsWindow)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(createDeliveredTables(gRunDirectory + u8("数据库"), u8("Velmora"), u8("888888"),
+                                      TableDatabase::instance()));
+    // The wage window leaves its work tables in the working directory.
+    const QString previousDirectory = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder()));
+    const QString wageTable = dataPath("工资2005.edb");
+    QAction* command = window->menuItem(u8("工资管理"), u8("员工工资管理"));
+
+    // Missing: created on the operator's word, then the window opens.
+    session.expectMessage(u8("工资数据库不存在，是否要创建？"), ui::MessageAnswer::Yes);
+    session.expectMessage(u8("已经成功创建工资数据库！ "));
+    session.onModal<WageManagementWindow>([](WageManagementWindow& w) { w.destroyWindow(); });
+    command->trigger();
+    EXPECT_TRUE(QFileInfo::exists(wageTable));
+
+    // Present: the window opens at once.
+    session.onModal<WageManagementWindow>([](WageManagementWindow& w) { w.destroyWindow(); });
+    window->工具条1->button(2)->click();
+    EXPECT_EQ(session.modalLoads(), (QStringList{u8("WageManagementWindow"), u8("WageManagementWindow")}));
+    EXPECT_EQ(session.messages().size(), 2);
+
+    // Declined: the program ends and no window opens.
+    TableDatabase::instance().close(wageTable);
+    ASSERT_TRUE(QFile::remove(wageTable));
+    session.expectMessage(u8("工资数据库不存在，是否要创建？"), ui::MessageAnswer::No);
+    session.expectMessage(u8("没有可操作的数据库，系统将退出！"));
+    command->trigger();
+    EXPECT_TRUE(session.programEnded());
+    EXPECT_EQ(session.modalLoads().size(), 2);
+    QDir::setCurrent(previousDirectory);
 }
 
 TEST_F(MainWindowTest, HelpItemsDoNothing)
@@ -595,6 +646,29 @@ TEST_F(MainWindowTest, AboutLoadsTheAboutBoxModally)
     });
     window->卷帘式菜单1->clickItem(4, 1);
     EXPECT_EQ(session.modalLoads(), QStringList{u8("AboutBox")});
+}
+
+TEST_F(MainWindowTest, AdjustDepartmentLoadsTheDepartmentEditorModally)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    const QString departments = dataPath("部门信息.edb");
+    makeTable(departments, {{u8("部门名称"), FieldKind::Text, 50}, {u8("部门编码"), FieldKind::Text, 30}});
+    TableDatabase& db = TableDatabase::instance();
+    ASSERT_TRUE(db.open(departments));
+    ASSERT_TRUE(db.append({FieldValue::text(u8("总部")), FieldValue::text(u8("001"))}));
+
+    QString shown;
+    session.onModal(u8("AdjustDepartmentWindow"), [&](ui::Window& editor) {
+        EXPECT_EQ(editor.windowTitle(), u8("调整部门"));
+        if (auto* tree = editor.findChild<ui::TreeView*>(u8("部门结构树型框")))
+            shown = tree->itemText(0);
+        editor.destroyWindow();
+    });
+    window->卷帘式菜单1->clickItem(0, 2);
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("AdjustDepartmentWindow")});
+    EXPECT_EQ(shown, u8("总部"));
 }
 
 TEST_F(MainWindowTest, ReLoginHidesTheWindowAndBringsItBackWithTheLatestAccount)

@@ -196,6 +196,45 @@ TEST(ReportList, RowsCarryHiddenValuesAndTheSelectionIsReported)
     EXPECT_EQ(current.last().at(0).toInt(), -1);
 }
 
+// Rows appended in one block: cells from the texts, extra texts left out,
+// missing ones empty, hidden values 0; after removing every row nothing of
+// the old rows survives.
+TEST(ReportList, RowsAppendedInOneBlock)
+{
+    ui::ReportList list;
+    QSignalSpy current(&list, &ui::ReportList::currentRowChanged);
+    list.addColumn(QStringLiteral("编号"));
+    list.addColumn(QStringLiteral("姓名"));
+    list.addRow(QStringLiteral("A"), 5);
+    list.setCellText(0, 1, QStringLiteral("甲"));
+    list.addRow(QStringLiteral("B"), 6);
+    list.setCurrentRow(1);
+
+    list.removeAllRows();
+    list.appendRows({{QStringLiteral("C")}, {QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("extra")},
+                     {QStringLiteral("E"), QStringLiteral("戊")}});
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_EQ(current.last().at(0).toInt(), -1);
+    QStringList cells;
+    for (int r = 0; r < 3; ++r)
+        cells << list.cellText(r, 0) << list.cellText(r, 1) << list.cellText(r, 2);
+    EXPECT_EQ(cells, QStringList({QStringLiteral("C"), QString(), QString(), QStringLiteral("D"), QStringLiteral("丁"),
+                                  QString(), QStringLiteral("E"), QStringLiteral("戊"), QString()}));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(list.rowValue(r), 0) << r;
+
+    // A column added later is empty in every row, also in rows with fewer texts.
+    list.insertColumn(1, QStringLiteral("部门"));
+    EXPECT_EQ(list.cellText(1, 1), QString());
+    EXPECT_EQ(list.cellText(1, 2), QStringLiteral("丁"));
+    EXPECT_EQ(list.cellText(0, 0), QStringLiteral("C"));
+    list.setCellText(0, 2, QStringLiteral("丙"));
+    EXPECT_EQ(list.cellText(0, 2), QStringLiteral("丙"));
+    list.appendRows({});
+    EXPECT_EQ(list.rowCount(), 3);
+}
+
 TEST(ReportList, PressOnNoRowClearsTheSelectionBeforeTheDoubleClick)
 {
     ui::ReportList list;
