@@ -1,10 +1,12 @@
 // The category editor: opening, editing the list in place, the saves (应用,
 // 确定, Yes on a switch) and what drops the edits (No, 取消, the close box),
-// the removal marker and a save interrupted half-way.
+// the removal marker, a save interrupted half-way, and a changed entry as the
+// employee editor shows it.
 
 #include "personnel/infosettingswindow.h"
 
 #include "categoryfixture.h"
+#include "employeefixture.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
@@ -482,6 +484,35 @@ TEST_F(InfoSettingsTest, WithoutTheCategoryTableNoOtherTableIsTouched)
     });
     EXPECT_EQ(db().currentPath(), employeePath());
     EXPECT_EQ(db().recordCount(), 1);
+}
+
+// Employees keep an entry's record id: after a save the employee editor shows
+// the entry's new text for an employee that refers to it.
+class CategoryEditsSeenByEmployees : public EmployeeTest {};
+
+TEST_F(CategoryEditsSeenByEmployees, AChangedEntryShowsItsNewTextInTheEmployeeEditor)
+{
+    gCategoryTablePaths = QStringList(4, categoryPath());
+    gCategoryFilters = {QStringLiteral("类别名称=学历"), QStringLiteral("类别名称=职务"),
+                        QStringLiteral("类别名称=籍贯"), QStringLiteral("类别名称=银行名称")};
+    gCategoryEntryFields = QStringList(4, QStringLiteral("字段名称"));
+    addCategory(k学历, QStringLiteral("本科"));
+    const int master = addCategory(k学历, QStringLiteral("硕士"));
+    addEmployees({{.number = QStringLiteral("E1"), .education = double(master)}});
+
+    session.onModal<InfoSettingsWindow>([](InfoSettingsWindow& w) {
+        w.名称列表框->chooseItem(1);
+        w.项目编辑框->setText(QStringLiteral("研究生"));
+        w.确定按钮->click();
+    });
+    ui::loadModal<InfoSettingsWindow>(*gDataAccess);
+
+    openEditor(2, QStringLiteral("E1"), [](EmployeeInfoWindow& w) {
+        EXPECT_EQ(w.学历组合框->text(), QStringLiteral("研究生"));
+        w.destroyWindow();
+    });
+    EXPECT_EQ(storedOne(QStringLiteral("E1"), QStringLiteral("学历")), QString::number(master));
+    EXPECT_EQ(storedCategories(), (QStringList{QStringLiteral("学历/本科"), QStringLiteral("学历/研究生")}));
 }
 
 }  // namespace
