@@ -47,5 +47,5 @@ private:
 
 // The completed years from one date to another: the difference of the
 // calendar years, less one while the month and day of `to` come before those
-// of `from`. Times of day play no part; 29 February completes its year on 1 March.
+// of `from`. Times of day do not count; 29 February completes its year on 1 March.
 int completedYears(DateTime from, DateTime to);

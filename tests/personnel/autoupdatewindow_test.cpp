@@ -129,7 +129,7 @@ TEST_F(AutoUpdateTest, AgesFromTheDatesAndTheTableStates)
         {"1980-03-10 on the day before", born("1980-03-10"), "2005-03-09", 0, true, {24}},
         {"1980-03-10 on the day", born("1980-03-10"), "2005-03-10", 0, true, {25}},
         {"1980-03-10 the day after", born("1980-03-10"), "2005-03-11", 0, true, {25}},
-        {"times of day play no part", born("1980-03-10 23:59:00"), "2005-03-10 00:01:00", 0, true, {25}},
+        {"times of day do not count", born("1980-03-10 23:59:00"), "2005-03-10 00:01:00", 0, true, {25}},
         {"a month earlier in the year", born("1980-03-10"), "2005-02-28", 0, true, {24}},
         {"29 February on 28 February of a common year", born("1980-02-29"), "2005-02-28", 0, true, {24}},
         {"29 February on 1 March of a common year", born("1980-02-29"), "2005-03-01", 0, true, {25}},
