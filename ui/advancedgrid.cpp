@@ -183,7 +183,7 @@ void AdvancedGrid::setCell(int row, int column, int cellType, const CellValue& v
         if (fresh)
             m_view->setItem(row - 1, column - 1, item);
     }
-    m_view->viewport()->update();
+    // The model's change signals repaint a cell or a heading; the corner is not shown.
 }
 
 void AdvancedGrid::setCellText(int row, int column, int cellType, const QString& text)
