@@ -10,6 +10,9 @@
 #include "state/settings.h"
 #include "state/skin.h"
 #include "app/systemtools.h"
+#include "personnel/adjustdepartmentwindow.h"
+#include "payroll/employeepayschemewindow.h"
+#include "payroll/payschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
 #include "ui/controls.h"
@@ -477,7 +480,8 @@ void MainWindow::onAdjustDepartmentSelected()
 
 void MainWindow::openAdjustDepartmentWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<AdjustDepartmentWindow>();
+    if (gDataAccess)
+        ui::loadModal<AdjustDepartmentWindow>(*gDataAccess);
 }
 
 void MainWindow::onWageManagementSelected()
@@ -504,7 +508,7 @@ void MainWindow::onPaySchemeMaintenanceSelected()
 
 void MainWindow::openPaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<PaySchemeWindow>();
+    ui::loadModeless<PaySchemeWindow>();
 }
 
 void MainWindow::onEmployeePaySchemeSelected()
@@ -515,7 +519,7 @@ void MainWindow::onEmployeePaySchemeSelected()
 
 void MainWindow::openEmployeePaySchemeWindow()
 {
-    // WINDOW NOT BUILT YET: ui::loadModeless<EmployeePaySchemeWindow>();
+    ui::loadModeless<EmployeePaySchemeWindow>();
 }
 
 void MainWindow::onIncomeTaxSelected()

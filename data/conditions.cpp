@@ -106,7 +106,7 @@ class RecordTest {
 public:
     explicit RecordTest(TableDatabase& database) : m_database(database) {}
 
-    // Parts of a condition text, each parsed once.
+    // Pieces of a condition text, each parsed once.
     static RecordTest fromText(TableDatabase& database, const QStringList& parts, const QString& separator)
     {
         RecordTest test(database);

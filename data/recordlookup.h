@@ -47,3 +47,10 @@ struct ConditionPart {
 // On an object other than a LocalDataAccess (the start-up placeholder) it
 // answers as that object's find does by default: true, touching no table.
 bool findRecord(DataAccess& access, const QList<ConditionPart>& parts);
+
+// findRecord through an equality index: when every part is OperatorCode::Equal
+// on a text (or memo) field of the current table, the record is found through
+// the table's index over those fields (TableDatabase::findEqual), the same
+// record findRecord would give, without visiting the others. Any other list
+// goes to findRecord.
+bool findRecordIndexed(DataAccess& access, const QList<ConditionPart>& parts);

@@ -540,6 +540,18 @@ bool TableDatabase::commit()
     return true;
 }
 
+bool TableDatabase::commit(const QString& pathOrAlias)
+{
+    Table* t = d->byName(pathOrAlias);
+    if (!t)
+        return d->fail(QStringLiteral("没有打开名为“%1”的表").arg(pathOrAlias));
+    QStringList errors;
+    if (!d->commitTable(t, errors))
+        return d->fail(errors.join(QStringLiteral("；")));
+    d->succeed();
+    return true;
+}
+
 // --- Fields of the current table --------------------------------------------------------
 
 int TableDatabase::recordCount() const
@@ -1064,4 +1076,28 @@ double TableDatabase::maximum(const RecordValue& value)
 double TableDatabase::minimum(const RecordValue& value)
 {
     return d->extreme(value, [](double v, double best) { return v < best; });
+}
+
+bool TableDatabase::findEqual(const QStringList& fields, const QStringList& values)
+{
+    Table* t = d->table();
+    if (!t)
+        return false;
+    if (fields.isEmpty() || fields.size() != values.size())
+        return d->fail(QStringLiteral("字段与值的个数不符"));
+    std::vector<int> indexed;
+    for (const QString& name : fields) {
+        const int f = d->field(t, name);
+        if (f < 0)
+            return false;
+        if (t->column(f).storage != tdb::Storage::Text)
+            return d->fail(QStringLiteral("字段“%1”不是文本字段，不能按文本查找").arg(name));
+        indexed.push_back(f);
+    }
+    const int row = t->equalityIndex(indexed).firstRow(values, std::max(t->position, 1) - 1);
+    if (row < 0)
+        return d->fail(QStringLiteral("没有找到符合条件的记录"));
+    t->position = row + 1;
+    d->succeed();
+    return true;
 }

@@ -127,6 +127,8 @@ public:
     bool create(const QString& path, const std::vector<FieldDescription>& fields);
     // Writes every pending change of every open table to its file.
     bool commit();
+    // The same for one open table only.
+    bool commit(const QString& pathOrAlias);
 
     // --- Fields of the current table ------------------------------------
     int recordCount() const;
@@ -179,6 +181,14 @@ public:
     // source table is unchanged afterwards.
     bool copyAccepted(const QString& newPath, const RecordPredicate& accept,
                       const QStringList& fieldNames = QStringList());
+
+    // From the current record on, the first record whose text (or memo)
+    // fields hold exactly the given texts, one per field, becomes current;
+    // true if one was found, else the position stays as it was. The record
+    // is the one a walk comparing the texts would stop at, found through the
+    // table's equality index over those fields (built at the first such
+    // lookup, then kept in step with every change) instead of a walk.
+    bool findEqual(const QStringList& fields, const QStringList& values);
 
     // Over every record of the current table; the current record is unchanged afterwards.
     double average(const RecordValue& value);

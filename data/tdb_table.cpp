@@ -537,10 +537,38 @@ void Table::store(int row, int field, const FieldValue::Data& value)
     case Storage::Integer: c.integers[r] = std::get<qint64>(value); break;
     case Storage::Real: c.reals[r] = std::get<double>(value); break;
     case Storage::Boolean: c.booleans[r] = std::get<bool>(value) ? 1 : 0; break;
-    case Storage::Text: c.texts.set(r, std::get<QString>(value)); break;
+    case Storage::Text: {
+        // The record moves in every index over the field, from its old texts to the new.
+        for (const auto& index : m_equalityIndexes) {
+            if (index->covers(field))
+                index->remove(row);
+        }
+        c.texts.set(r, std::get<QString>(value));
+        for (const auto& index : m_equalityIndexes) {
+            if (index->covers(field))
+                index->add(row);
+        }
+        break;
+    }
     case Storage::Blob: c.blobs[r] = std::get<QByteArray>(value); break;
     }
     markDirty(row, field);
+}
+
+int Table::rowOfId(qint64 id) const
+{
+    const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    return it != m_ids.end() && *it == id ? int(it - m_ids.begin()) : -1;
+}
+
+const EqualityIndex& Table::equalityIndex(const std::vector<int>& fields)
+{
+    for (const auto& index : m_equalityIndexes) {
+        if (index->fields() == fields)
+            return *index;
+    }
+    m_equalityIndexes.push_back(std::make_unique<EqualityIndex>(*this, fields));
+    return *m_equalityIndexes.back();
 }
 
 void Table::appendBlank()
@@ -557,6 +585,8 @@ void Table::appendBlank()
         case Storage::Blob: c.blobs.emplace_back(); break;
         }
     }
+    for (const auto& index : m_equalityIndexes)
+        index->add(recordCount() - 1);
     m_pending = true;
 }
 
@@ -577,8 +607,12 @@ int Table::purge(int position)
             newPosition = survives ? kept + 1 : kept;
         if (survives)
             ++kept;
-        else if (m_ids[std::size_t(row)] <= m_persistedMaxId)
-            m_deletedIds.push_back(m_ids[std::size_t(row)]);
+        else {
+            for (const auto& index : m_equalityIndexes)
+                index->remove(row);
+            if (m_ids[std::size_t(row)] <= m_persistedMaxId)
+                m_deletedIds.push_back(m_ids[std::size_t(row)]);
+        }
     }
     if (newPosition < 0)
         newPosition = kept + 1;  // it was after-last
@@ -611,6 +645,8 @@ void Table::removeAll()
         c.texts.clear();
         release(c.blobs);
     }
+    for (const auto& index : m_equalityIndexes)
+        index->clear();
     m_deletedIds.clear();
     m_removeAllPending = true;
     m_pending = true;

@@ -2,6 +2,7 @@
 
 #include "data/tabledatabase.h"
 #include "data/tdb_file.h"
+#include "data/tdb_index.h"
 
 #include <QHash>
 #include <QStringView>
@@ -94,6 +95,8 @@ public:
     int indexOf(const QString& name);
 
     qint64 idAt(int row) const { return m_ids[std::size_t(row)]; }
+    // Row of the record with this id, -1 when there is none.
+    int rowOfId(qint64 id) const;
     const Column& column(int index) const { return m_columns[std::size_t(index)]; }
     FieldValue value(int row, int field) const;
 
@@ -106,6 +109,10 @@ public:
     // Removes the marked records; returns the new position for the old one.
     int purge(int position);
     void removeAll();
+
+    // The equality index over these text fields (0-based, in this order),
+    // built on first use; every change of the records keeps it in step.
+    const EqualityIndex& equalityIndex(const std::vector<int>& fields);
 
     bool hasPendingChanges() const { return m_pending; }
     // Writes the pending changes in one transaction; keeps them on failure.
@@ -148,6 +155,8 @@ private:
     };
     std::array<CachedName, 8> m_nameCache;
     unsigned m_nameCacheNext = 0;
+
+    std::vector<std::unique_ptr<EqualityIndex>> m_equalityIndexes;
 
     qint64 m_nextId = 1;
     qint64 m_persistedNextId = 1;

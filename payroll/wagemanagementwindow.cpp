@@ -3,6 +3,7 @@
 #include "data/conversions.h"
 #include "data/localdataaccess.h"
 #include "data/recordlookup.h"
+#include "payroll/buildwagetablewindow.h"
 #include "payroll/wagejoin.h"
 #include "payroll/wagetable.h"
 #include "personnel/departmenttree.h"
@@ -259,7 +260,8 @@ void WageManagementWindow::onToolbarButtonClicked(int index)
 
 void WageManagementWindow::onBuildWagesSelected()
 {
-    // BUILD WINDOW NOT WIRED YET: ui::loadModal<BuildWageTableWindow>();
+    // The build window refreshes the year and month lists itself.
+    ui::loadModal<BuildWageTableWindow>();
 }
 
 // --- The query ------------------------------------------------------------------

@@ -72,16 +72,38 @@ QHash<qint64, qint32> gFailedAnswerCounts;
 
 QString gPersonnelTablePath;
 QString gPersonnelFilter;
+qint32 gRequestedItemMode = 0;
+qint32 gCurrentSchemeNumber = 0;
+qint32 gItemWindowMode = 0;
+qint32 gEditedItemRecordNumber = 0;
+QString gPendingFormula;
+QString gEditedItemName;
+qint32 gEditedItemNameIndex = 0;
+qint32 gNewItemNumber = 0;
+qint32 gUseSavedTokens = 0;
+qint32 gFormulaSchemeNumber = 0;
 
 QString gEmployeeDepartmentCode;
+qint32 gPreviousSiblingIndex = 0;
+qint32 gNextSiblingIndex = 0;
 
 namespace {
 
 // Set by initGlobals, cleared by the one releaseGlobals run that frees the state.
 bool gGlobalsMade = false;
 
+void clearPaySchemeState()
+{
+    for (qint32* number : {&gRequestedItemMode, &gCurrentSchemeNumber, &gItemWindowMode, &gEditedItemRecordNumber,
+                           &gEditedItemNameIndex, &gNewItemNumber, &gUseSavedTokens, &gFormulaSchemeNumber})
+        *number = 0;
+    gPendingFormula.clear();
+    gEditedItemName.clear();
+}
+
 void clearLists()
 {
+    clearPaySchemeState();
     gRunDirectory.clear();
     for (QString* text : {&gSessionUserName, &gSessionPassword, &gSessionQuestion, &gSessionAnswer,
                           &gLoginUserName, &gLoginPassword, &gLoginQuestion, &gLoginAnswer, &gEditAccountName,
@@ -109,6 +131,8 @@ void clearLists()
     gTaxQuickDeduction.clear();
     gKeypadButtons.clear();
     gEmployeeDepartmentCode.clear();
+    gPreviousSiblingIndex = 0;
+    gNextSiblingIndex = 0;
     gFailedAnswerCounts.clear();
 }
 

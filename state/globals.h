@@ -100,8 +100,26 @@ extern QHash<qint64, qint32> gFailedAnswerCounts;
 extern QString gPersonnelTablePath;
 extern QString gPersonnelFilter;
 
+// Parameters and state of the wage item editor and the formula editor, kept
+// for the run.
+extern qint32 gRequestedItemMode;
+extern qint32 gCurrentSchemeNumber;
+extern qint32 gItemWindowMode;
+extern qint32 gEditedItemRecordNumber;
+extern QString gPendingFormula;
+extern QString gEditedItemName;
+extern qint32 gEditedItemNameIndex;
+extern qint32 gNewItemNumber;
+extern qint32 gUseSavedTokens;
+extern qint32 gFormulaSchemeNumber;
+
 // The department code the employee editor's next save writes.
 extern QString gEmployeeDepartmentCode;
+
+// The department editor's current department: the item numbers of its
+// previous and next sibling, -2 for none.
+extern qint32 gPreviousSiblingIndex;
+extern qint32 gNextSiblingIndex;
 
 void initGlobals();
 // Runs once however often it is called.

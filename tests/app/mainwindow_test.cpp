@@ -12,6 +12,7 @@
 #include "ui/programend.h"
 #include "ui/rollupmenu.h"
 #include "ui/toolbar.h"
+#include "ui/treeview.h"
 
 #include <QAction>
 #include <QDir>
@@ -472,8 +473,15 @@ TEST_F(MainWindowTest, CategorySettingsHandTheFourCategoriesToItsWindow)
 // Records every table that the data-access objects newly open.
 class CountingDataAccess : public LocalDataAccess {
 public:
-    explicit CountingDataAccess(std::shared_ptr<QStringList> opened) : m_opened(std::move(opened)) {}
-    std::unique_ptr<DataAccess> clone() const override { return std::make_unique<CountingDataAccess>(m_opened); }
+    explicit CountingDataAccess(std::shared_ptr<QStringList> opened,
+                                std::shared_ptr<QStringList> selected = std::make_shared<QStringList>())
+        : m_opened(std::move(opened)), m_selected(std::move(selected))
+    {
+    }
+    std::unique_ptr<DataAccess> clone() const override
+    {
+        return std::make_unique<CountingDataAccess>(m_opened, m_selected);
+    }
     bool openTable(const QString& path, const QString& option, int reserved, const QString& alias) override
     {
         const bool wasOpen = isOpen(path);
@@ -482,15 +490,22 @@ public:
             m_opened->append(QFileInfo(path).fileName());
         return result;
     }
+    bool selectTable(const QString& name) override
+    {
+        m_selected->append(QFileInfo(name).fileName());
+        return LocalDataAccess::selectTable(name);
+    }
 
 private:
     std::shared_ptr<QStringList> m_opened;
+    std::shared_ptr<QStringList> m_selected;
 };
 
 TEST_F(MainWindowTest, PaySchemeCommandsOpenTheTablesOnceAndLeaveTheEmployeesCurrent)
 {
     auto opened = std::make_shared<QStringList>();
-    gDataAccessPrototype = std::make_unique<CountingDataAccess>(opened);
+    auto selected = std::make_shared<QStringList>();
+    gDataAccessPrototype = std::make_unique<CountingDataAccess>(opened, selected);
     login.logsIn(kFirstAccount);
     MainWindow* window = load();
     ASSERT_NE(window, nullptr);
@@ -504,9 +519,15 @@ TEST_F(MainWindowTest, PaySchemeCommandsOpenTheTablesOnceAndLeaveTheEmployeesCur
     for (QAction* command : {maintenance, maintenance, assignment}) {
         SCOPED_TRACE(command->text().toStdString());
         db.select(dataPath("部门信息.edb"));  // some other table current before
+        selected->clear();
         command->trigger();
-        EXPECT_EQ(db.currentPath(), dataPath("员工信息.edb"));
+        // The employee table is made current before the window opens; the
+        // window then makes its own tables current.
+        EXPECT_EQ(selected->value(0), u8("员工信息.edb"));
     }
+    EXPECT_TRUE(ui::isLoaded(QStringLiteral("PaySchemeWindow")));
+    // The assignment window opens non-modally over the same tables.
+    EXPECT_TRUE(ui::isLoaded(QStringLiteral("EmployeePaySchemeWindow")));
     // The wage table is missing until the wage window creates it: passed over.
     EXPECT_EQ(*opened, (QStringList{u8("员工信息.edb"), u8("套帐名称.edb"), u8("套帐项目列表.edb"),
                                     u8("查询条件表.edb"), u8("部门信息.edb"), u8("员工信息类别.edb")}));
@@ -597,6 +618,29 @@ TEST_F(MainWindowTest, AboutLoadsTheAboutBoxModally)
     });
     window->卷帘式菜单1->clickItem(4, 1);
     EXPECT_EQ(session.modalLoads(), QStringList{u8("AboutBox")});
+}
+
+TEST_F(MainWindowTest, AdjustDepartmentLoadsTheDepartmentEditorModally)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    const QString departments = dataPath("部门信息.edb");
+    makeTable(departments, {{u8("部门名称"), FieldKind::Text, 50}, {u8("部门编码"), FieldKind::Text, 30}});
+    TableDatabase& db = TableDatabase::instance();
+    ASSERT_TRUE(db.open(departments));
+    ASSERT_TRUE(db.append({FieldValue::text(u8("总部")), FieldValue::text(u8("001"))}));
+
+    QString shown;
+    session.onModal(u8("AdjustDepartmentWindow"), [&](ui::Window& editor) {
+        EXPECT_EQ(editor.windowTitle(), u8("调整部门"));
+        if (auto* tree = editor.findChild<ui::TreeView*>(u8("部门结构树型框")))
+            shown = tree->itemText(0);
+        editor.destroyWindow();
+    });
+    window->卷帘式菜单1->clickItem(0, 2);
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("AdjustDepartmentWindow")});
+    EXPECT_EQ(shown, u8("总部"));
 }
 
 TEST_F(MainWindowTest, ReLoginHidesTheWindowAndBringsItBackWithTheLatestAccount)

@@ -110,11 +110,17 @@ std::optional<double> finite(std::optional<double> value)
     return value && !std::isnan(*value) ? value : std::nullopt;
 }
 
-TEST(FormulaFuzzTest, WellFormedTextsGiveTheComputedValue)
+// Each seed is one test, so the shares run side by side and each stays short
+// under the sanitizers; together they read 110,000 texts.
+class FormulaFuzzTest : public ::testing::TestWithParam<unsigned> {};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FormulaFuzzTest, ::testing::Values(20261226u, 7u, 99u, 31337u));
+
+TEST_P(FormulaFuzzTest, WellFormedTextsGiveTheComputedValue)
 {
     ScriptComponent script;
-    Generator generator(20261226, false);
-    for (int i = 0; i < 60000; ++i) {
+    Generator generator(GetParam(), false);
+    for (int i = 0; i < 15000; ++i) {
         QString text;
         const std::optional<double> expected = finite(generator.expression(text, 0));
         const std::optional<double> value = script.evaluate(text);
@@ -122,12 +128,12 @@ TEST(FormulaFuzzTest, WellFormedTextsGiveTheComputedValue)
     }
 }
 
-TEST(FormulaFuzzTest, DamagedTextsNeverCrashAndGiveOnlyFiniteValues)
+TEST_P(FormulaFuzzTest, DamagedTextsNeverCrashAndGiveOnlyFiniteValues)
 {
     ScriptComponent script;
-    Generator generator(7, true);
+    Generator generator(GetParam() + 1, true);
     const QString alphabet = QStringLiteral("0123456789+-*/().  :g@工资e;'");
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         QString text;
         if (i % 2 == 0) {
             generator.expression(text, 0);
@@ -151,7 +157,7 @@ TEST(FormulaFuzzTest, DamagedTextsNeverCrashAndGiveOnlyFiniteValues)
     }
 }
 
-TEST(FormulaFuzzTest, StoredFormulasGiveTheAmountOfTheirItemsValues)
+TEST_P(FormulaFuzzTest, StoredFormulasGiveTheAmountOfTheirItemsValues)
 {
     QTemporaryDir dir;
     TableDatabase db;
@@ -165,8 +171,8 @@ TEST(FormulaFuzzTest, StoredFormulasGiveTheAmountOfTheirItemsValues)
     ASSERT_TRUE(db.goTo(3));
 
     ScriptComponent script;
-    Generator generator(99, true);
-    for (int i = 0; i < 10000; ++i) {
+    Generator generator(GetParam() + 2, true);
+    for (int i = 0; i < 2500; ++i) {
         QString formula;
         const std::optional<double> expected = finite(generator.expression(formula, 0));
         ASSERT_EQ(evaluateFormula(nullptr, script, access, formula), expected ? amountOf(*expected) : 0)

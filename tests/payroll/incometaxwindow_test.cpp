@@ -82,6 +82,8 @@ TEST_F(IncomeTaxWindowTest, TaxOfAWage)
         // The top test comes before bracket 8 once bracket 9 starts at 90000.
         {"top test before the later brackets", {setBracket(9, &IncomeTaxWindow::下限编辑框, "90000")}, "96200",
          "27875"},
+        {"rate 12 in bracket 2, with its quick deduction 35", {setBracket(2, &IncomeTaxWindow::税率编辑框, "12")},
+         "3000", "181"},
         {"a changed base", {setBase("2000")}, "2500", "25"},
         {"the top bracket after its '-' became 0",
          {[](IncomeTaxWindow& w) { w.超级列表框1->setCurrentRow(8); }}, "201200", "74625"},
