@@ -271,11 +271,12 @@ bool WageManagementWindow::isSelectedSchemeItem()
     return std::fabs(gDataAccess->readNumber(kSchemeNumberField) - m_schemeNumber) <= kNumberTolerance;
 }
 
-bool WageManagementWindow::isSelectedWageRecord()
+// Asked of every wage record: read straight from the table, the texts as the
+// data-access object gives them.
+bool WageManagementWindow::isSelectedWageRecord(TableDatabase& database)
 {
-    DataAccess& access = *gDataAccess;
-    return access.readText(kSchemeTypeField) == m_schemeText && access.readText(kYearField) == m_year
-        && access.readText(kMonthField) == m_month;
+    return database.readText(kSchemeTypeField) == m_schemeText && database.readText(kYearField) == m_year
+        && database.readText(kMonthField) == m_month;
 }
 
 bool WageManagementWindow::isInSelectedDepartment()
@@ -368,7 +369,7 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
         if (columns.contains(name) && !copiedItems.contains(name))
             copiedItems.append(name);
     }
-    if (!database.copyAccepted(kWagesFile, [this] { return isSelectedWageRecord(); },
+    if (!database.copyAccepted(kWagesFile, [this, &database] { return isSelectedWageRecord(database); },
                                QStringList{kNumberField} + copiedItems)) {
         showFailure(QStringLiteral("复制记录a.edb失败"));
         return false;
