@@ -58,7 +58,9 @@ void LoginWindow::onCreated()
     enableSkinAero(gRunDirectory);
 
     if (!m_database.open(accountTablePath())) {
-        ui::messageBox(QStringLiteral("打开数据库失败，程序即将关闭"), ui::MessageIcon::Information);
+        // The engine's reason lets the operator and support tell the causes apart.
+        ui::messageBox(QStringLiteral("打开数据库失败，程序即将关闭"), ui::MessageIcon::Information, ui::MessageButtons::Ok,
+                       QString(), m_database.lastError());
         ui::endProgram();
         return;
     }

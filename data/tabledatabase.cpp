@@ -38,6 +38,7 @@
 // a message. A file that does not open is left exactly as it was.
 #include "data/tabledatabase.h"
 
+#include "data/tdb_log.h"
 #include "data/tdb_table.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <cerrno>
 #include <cstdio>
@@ -195,6 +197,7 @@ struct TableDatabase::Impl {
     Table* current = nullptr;
     QString error;
     quint64 nextSerial = 1;
+    QStringList refusedChanges;  // not yet taken by takeRefusedChanges
 
     bool fail(const QString& text)
     {
@@ -245,6 +248,10 @@ struct TableDatabase::Impl {
         Table* t = table();
         if (t && t->isReadOnly()) {
             fail(t->readOnlyReason());
+            if (!t->refusalReported) {
+                t->refusalReported = true;
+                refusedChanges.append(t->readOnlyReason());
+            }
             return nullptr;
         }
         return t;
@@ -494,7 +501,8 @@ void TableDatabase::closeAll()
 }
 
 // A create never replaces a file: callers check for it first, and an
-// existing table of the operator's is left alone whatever happens.
+// existing table of the operator's is left alone whatever happens. A log
+// that an earlier file of that name left behind is moved aside first.
 bool TableDatabase::create(const QString& path, const std::vector<FieldDescription>& fields)
 {
     if (path.trimmed().isEmpty())
@@ -513,7 +521,8 @@ bool TableDatabase::create(const QString& path, const std::vector<FieldDescripti
     const QString temporary = tdb::reserveTemporaryFile(clean, text);
     if (temporary.isEmpty())
         return d->fail(text);
-    if (!Table::writeFile(temporary, descriptions, nullptr, {}, {}, text)) {
+    if (!Table::writeFile(temporary, descriptions, nullptr, {}, {}, text)
+        || !tdb::setCompanionsAside(clean, text)) {
         tdb::removeWithCompanions(temporary);
         return d->fail(text);
     }
@@ -527,6 +536,21 @@ bool TableDatabase::create(const QString& path, const std::vector<FieldDescripti
     tdb::syncFolderOf(clean);
     d->succeed();
     return true;
+}
+
+QStringList TableDatabase::unsavedTables() const
+{
+    QStringList paths;
+    for (const auto& t : d->tables) {
+        if (t->hasPendingChanges())
+            paths.append(t->path());
+    }
+    return paths;
+}
+
+QStringList TableDatabase::takeRefusedChanges()
+{
+    return std::exchange(d->refusedChanges, QStringList());
 }
 
 bool TableDatabase::commit()
@@ -1022,6 +1046,13 @@ bool TableDatabase::copyAccepted(const QString& newPath, const RecordPredicate& 
         QString ignored;  // the file is replaced anyway
         shownCopy->commit(ignored);
         shownCopy->closeStorage();
+    }
+    if (!tdb::setCompanionsAside(target, text)) {
+        tdb::removeWithCompanions(temporary);
+        QString ignored;
+        if (shownCopy)
+            d->reload(shownCopy, shownCopy->position, ignored);
+        return d->fail(text);
     }
     if (std::rename(tdb::nativePath(temporary).constData(), tdb::nativePath(target).constData()) != 0) {
         const int err = errno;

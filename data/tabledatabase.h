@@ -129,6 +129,11 @@ public:
     bool commit();
     // The same for one open table only.
     bool commit(const QString& pathOrAlias);
+    // The open tables whose changes are not in their files yet (a commit failed).
+    QStringList unsavedTables() const;
+    // For each table open read-only, the reason given when its first change
+    // was refused; each reason once, since the last call.
+    QStringList takeRefusedChanges();
 
     // --- Fields of the current table ------------------------------------
     int recordCount() const;

@@ -2,13 +2,17 @@
 //   header            application_id "VLMT" and user_version 1, checked before
 //                     SQLite is let near the file
 //   tdb_meta          name/value: "format" = "velmora-table", "next_id" = the
-//                     next record id, updated in the commit that uses it
+//                     next record id, updated in the commit that uses it;
+//                     "log_owner" and "log_stamp": which log belongs to the
+//                     file (tdb_log.h)
 //   tdb_fields        pos (1-based), name, kind, size: the fields in order
 //   tdb_records       id, c1 .. cn: one row per record, in id order (= append
 //                     order); column ck holds field k. Field names are data,
 //                     never identifiers, and every value is bound, so no text
 //                     from outside ever becomes SQL.
 #include "data/tdb_table.h"
+
+#include "data/tdb_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +32,8 @@ namespace {
 constexpr quint64 kWholeRecord = quint64(1) << 63;
 // Beyond this many distinct sets of changed fields, a changed record is written whole.
 constexpr int kMaxCachedUpdates = 64;
+// A log past this size is written into the file after the commit.
+constexpr qint64 kCheckpointLogBytes = 8 << 20;
 const char16_t kEmptyText[] = u"";
 
 QString columnName(int field)
@@ -248,6 +254,11 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
         error = QStringLiteral("不是有效的表文件：%1（%2）").arg(shown(path), reason);
         return nullptr;
     }
+    // SQLite would replay another file's log onto this one.
+    bool ownerInLog = false;
+    error = foreignCompanionReason(path, &ownerInLog);
+    if (!error.isEmpty())
+        return nullptr;
 
     const QByteArray native = nativePath(path);
     table->m_folderReadOnly = ::access(nativePath(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) != 0;
@@ -286,7 +297,8 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
         sqlite3_db_config(table->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         // FULL: commit() returns only once the log is on the disk, and commits
         // come at the operator's pace, so the extra sync costs nothing noticeable.
-        loaded = execute(table->m_db, "PRAGMA synchronous=FULL");
+        // Checkpoints are ours: each one changes the file's log owner.
+        loaded = execute(table->m_db, "PRAGMA synchronous=FULL") && execute(table->m_db, "PRAGMA wal_autocheckpoint=0");
         if (loaded && header[18] != 2) {
             Statement mode(prepare(table->m_db, QStringLiteral("PRAGMA journal_mode=WAL")));
             loaded = mode && sqlite3_step(mode.stmt) == SQLITE_ROW
@@ -295,8 +307,13 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
         if (!loaded)
             error = table->sqliteError(QStringLiteral("打开表文件"));
     }
-    if (loaded && !table->m_readOnly)
+    if (loaded && !table->m_readOnly) {
+        // A log that was there is this file's (checked above) and holds its
+        // owner, or holds no complete commit: then the first commit writes the owner.
+        table->m_logStamped = walSize > 0 && !table->m_logOwner.isEmpty() && ownerInLog;
+        table->m_logInUse = true;
         return table;
+    }
 
     // A read-only table is all in memory now and never writes: its
     // connection goes, the lock stays.
@@ -336,6 +353,10 @@ bool Table::load(QString& error)
                     && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(meta.stmt, 1)), "velmora-table") == 0;
             } else if (name == "next_id" && sqlite3_column_type(meta.stmt, 1) == SQLITE_INTEGER) {
                 storedNextId = sqlite3_column_int64(meta.stmt, 1);
+            } else if (name == "log_owner" && sqlite3_column_type(meta.stmt, 1) == SQLITE_TEXT) {
+                m_logOwner = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(meta.stmt, 1)));
+            } else if (name == "log_stamp" && sqlite3_column_type(meta.stmt, 1) == SQLITE_INTEGER) {
+                m_logStamp = sqlite3_column_int64(meta.stmt, 1);
             }
         }
         if (rc != SQLITE_DONE)
@@ -468,6 +489,11 @@ bool Table::load(QString& error)
 
 void Table::closeStorage()
 {
+    if (m_logInUse && m_db && m_logStamped && !checkpointLog()) {
+        // The log stays as it is: it still belongs to the file.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    m_logInUse = false;
     closeConnection();
     // Only now: closing our descriptor would drop SQLite's locks on the file.
     m_lock.release();
@@ -475,11 +501,11 @@ void Table::closeStorage()
 
 void Table::closeConnection()
 {
-    for (sqlite3_stmt* stmt : {m_insert, m_updateAll, m_delete, m_deleteAll, m_setNextId})
+    for (sqlite3_stmt* stmt : {m_insert, m_updateAll, m_delete, m_deleteAll, m_setNextId, m_stampLog})
         sqlite3_finalize(stmt);
     for (sqlite3_stmt* stmt : std::as_const(m_updates))
         sqlite3_finalize(stmt);
-    m_insert = m_updateAll = m_delete = m_deleteAll = m_setNextId = nullptr;
+    m_insert = m_updateAll = m_delete = m_deleteAll = m_setNextId = m_stampLog = nullptr;
     m_updates.clear();
     if (m_db) {
         sqlite3_close(m_db);
@@ -673,10 +699,11 @@ bool Table::prepareStatements(QString& error)
     m_delete = prepare(m_db, QStringLiteral("DELETE FROM tdb_records WHERE id = ?1"), true);
     m_deleteAll = prepare(m_db, QStringLiteral("DELETE FROM tdb_records"), true);
     m_setNextId = prepare(m_db, QStringLiteral("UPDATE tdb_meta SET value = ?1 WHERE name = 'next_id'"), true);
-    if (m_insert && m_updateAll && m_delete && m_deleteAll && m_setNextId)
+    m_stampLog = prepare(m_db, QStringLiteral("INSERT OR REPLACE INTO tdb_meta(name, value) VALUES('log_owner', ?1), ('log_stamp', ?2)"), true);
+    if (m_insert && m_updateAll && m_delete && m_deleteAll && m_setNextId && m_stampLog)
         return true;
     error = sqliteError(QStringLiteral("保存表文件"));
-    for (sqlite3_stmt** stmt : {&m_insert, &m_updateAll, &m_delete, &m_deleteAll, &m_setNextId}) {
+    for (sqlite3_stmt** stmt : {&m_insert, &m_updateAll, &m_delete, &m_deleteAll, &m_setNextId, &m_stampLog}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -762,8 +789,15 @@ bool Table::commit(QString& error)
         if (!stepDone(m_setNextId))
             return fail();
     }
+    if (!m_logStamped || m_logOwner.isEmpty()) {
+        if (m_logOwner.isEmpty())
+            m_logOwner = makeLogOwner();  // a file from before owners existed gets one
+        if (!stampLog(m_logOwner))
+            return fail();
+    }
     if (!execute(m_db, "COMMIT"))
         return fail();
+    m_logStamped = true;
 
     std::fill(m_dirty.begin(), m_dirty.end(), 0);
     m_deletedIds.clear();
@@ -771,6 +805,38 @@ bool Table::commit(QString& error)
     m_persistedNextId = m_nextId;
     m_persistedMaxId = m_nextId - 1;
     m_pending = false;
+    if (fileSizeOf(m_path + QStringLiteral("-wal")) > kCheckpointLogBytes)
+        checkpointLog();  // the changes are safe in the log whether or not this works
+    return true;
+}
+
+bool Table::stampLog(const QByteArray& owner)
+{
+    sqlite3_bind_text(m_stampLog, 1, owner.constData(), int(owner.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(m_stampLog, 2, ++m_logStamp);
+    return stepDone(m_stampLog);
+}
+
+bool Table::checkpointLog()
+{
+    QString ignored;
+    if (!prepareStatements(ignored))
+        return false;
+    // The last change before the file itself changes is a new owner: the
+    // file then no longer owns a log made on its older contents.
+    const QByteArray next = makeLogOwner();
+    if (!execute(m_db, "BEGIN IMMEDIATE"))
+        return false;
+    if (!stampLog(next) || !execute(m_db, "COMMIT")) {
+        if (!sqlite3_get_autocommit(m_db))
+            execute(m_db, "ROLLBACK");
+        return false;
+    }
+    m_logOwner = next;
+    Statement checkpoint(prepare(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    if (!checkpoint || sqlite3_step(checkpoint.stmt) != SQLITE_ROW || sqlite3_column_int(checkpoint.stmt, 0) != 0)
+        return false;
+    m_logStamped = false;  // the log is empty
     return true;
 }
 
@@ -813,10 +879,12 @@ bool Table::writeFile(const QString& path, const std::vector<Field>& fields, con
 
     {
         Statement meta(prepare(db, QStringLiteral("INSERT INTO tdb_meta(name, value) VALUES('format', 'velmora-table'),"
-                                                  " ('next_id', ?1)")));
+                                                  " ('next_id', ?1), ('log_owner', ?2), ('log_stamp', 0)")));
         if (!meta)
             return fail();
         sqlite3_bind_int64(meta.stmt, 1, qint64(source ? rows.size() : 0) + 1);
+        const QByteArray owner = makeLogOwner();
+        sqlite3_bind_text(meta.stmt, 2, owner.constData(), int(owner.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(meta.stmt) != SQLITE_DONE)
             return fail();
     }

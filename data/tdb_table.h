@@ -125,12 +125,17 @@ public:
     int position = 1;
     QString alias;
     quint64 serial = 0;
+    bool refusalReported = false;  // a change to this read-only table was refused and reported
 
 private:
     Table() = default;
     bool load(QString& error);
     bool prepareStatements(QString& error);
     sqlite3_stmt* updateStatementFor(quint64 mask, QString& error);
+    // Log ownership (tdb_log.h): writes the owner into the open transaction;
+    // gives the file a new owner and empties the log into the file.
+    bool stampLog(const QByteArray& owner);
+    bool checkpointLog();
     void markDirty(int row, int field);
     QString sqliteError(const QString& what) const;
 
@@ -165,11 +170,17 @@ private:
     bool m_removeAllPending = false;
     std::vector<qint64> m_deletedIds;
 
+    QByteArray m_logOwner;       // empty in a file from before owners existed
+    qint64 m_logStamp = 0;
+    bool m_logStamped = false;   // the log holds changes, and so the owner
+    bool m_logInUse = false;     // opened for writing: closing empties the log
+
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_updateAll = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_deleteAll = nullptr;
     sqlite3_stmt* m_setNextId = nullptr;
+    sqlite3_stmt* m_stampLog = nullptr;
     QHash<quint64, sqlite3_stmt*> m_updates;
 };
 

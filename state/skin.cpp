@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 
-#include <cstring>
 #include <dlfcn.h>
-#include <link.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,48 +31,57 @@ QByteArray readResource(const QString& path)
     return file.readAll();
 }
 
-// dlopen maps a library's segments straight from its file, so a file cut
-// off inside one would bring the program down when the kit is first used
-// instead of failing to load. Only a file whose headers and loaded segments
-// all lie inside it is handed to dlopen.
-bool isCompleteLibrary(const QString& path)
+// Only the library the program carries is loaded: any other file of that
+// name (a different library, whose constructor would run at dlopen, or a cut-off
+// copy that dlopen would map and crash on later) is left alone. The file is
+// read only when it is a regular file, so a FIFO or a device under that name
+// cannot stall the start. What is loaded is the very file that was compared:
+// dlopen goes through our descriptor, not the name, so a file swapped in
+// meanwhile is never the one loaded.
+void* openCarriedLibrary(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const quint64 size = quint64(file.size());
-    const auto inside = [size](quint64 offset, quint64 length) {
-        return offset <= size && length <= size - offset;
-    };
-    ElfW(Ehdr) header;
-    if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header))
-        return false;
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
-        return false;
-    if (!inside(header.e_phoff, quint64(header.e_phnum) * header.e_phentsize)
-        || !inside(header.e_shoff, quint64(header.e_shnum) * header.e_shentsize))
-        return false;
-    if (!file.seek(qint64(header.e_phoff)))
-        return false;
-    for (int i = 0; i < header.e_phnum; ++i) {
-        ElfW(Phdr) segment;
-        if (file.read(reinterpret_cast<char*>(&segment), sizeof segment) != qint64(sizeof segment))
-            return false;
-        if (segment.p_type == PT_LOAD && !inside(segment.p_offset, segment.p_filesz))
-            return false;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    const QByteArray carried = embeddedSkinLibrary();
+    bool isCarried = false;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !carried.isEmpty()
+        && status.st_size == qint64(carried.size())) {
+        QFile file;
+        isCarried = file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.readAll() == carried;
     }
-    return true;
+    if (!isCarried) {
+        ::close(fd);
+        return nullptr;
+    }
+    // The loader knows a library by every name it was asked for, so a name
+    // of a descriptor must never come to mean another file: a file is loaded
+    // once, and the descriptor it was loaded through stays open (which also
+    // keeps its inode from going to another file).
+    static QHash<QPair<quint64, quint64>, void*> loaded;
+    const QPair<quint64, quint64> id(quint64(status.st_dev), quint64(status.st_ino));
+    if (void* library = loaded.value(id)) {
+        ::close(fd);
+        return library;
+    }
+    const QByteArray byDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    void* library = dlopen(byDescriptor.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        ::close(fd);
+        return nullptr;
+    }
+    loaded.insert(id, library);
+    return library;
 }
 
 // Loads the kit from the folder's library file and finds one of its
-// functions; nullptr when the file is no loadable library or lacks it.
+// functions; nullptr when the file is not the carried kit or lacks it.
 // The library is never unloaded: it has styled the application.
 void* kitFunction(const QString& folder, const char* name)
 {
-    if (!isCompleteLibrary(libraryPath(folder)))
-        return nullptr;
-    const QByteArray path = QFile::encodeName(libraryPath(folder));
-    void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    void* library = openCarriedLibrary(libraryPath(folder));
     if (!library)
         return nullptr;
     return dlsym(library, name);

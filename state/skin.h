@@ -6,7 +6,8 @@
 // The built-in skin. The program carries the skin kit's library and 33 skin
 // files; the kit is written as "skinkit.dll" into the program's folder when
 // it is missing (never replaced once there) and loaded from that file before
-// each call. Nothing here reports anything: without a usable library the
+// each call, only when the file is a regular file holding exactly the carried
+// bytes (any other file is left in place and never loaded). Nothing here reports anything: without a usable library the
 // program simply runs unskinned.
 //
 // The forms with a folder are for tests; the others use the program's folder.

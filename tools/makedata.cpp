@@ -1,7 +1,9 @@
 // Lays out the data folder "数据库" of a program folder: creates every
 // delivered table file that is missing and never touches an existing one.
+// It refuses while a copy of the program works on the folder.
 // Usage: velmora-data <program folder>
 #include "state/settings.h"
+#include "data/datafolderlock.h"
 #include "data/deliveredtables.h"
 
 #include <QCoreApplication>
@@ -19,9 +21,16 @@ int main(int argc, char** argv)
     }
     const QString folder = QDir(args.at(1)).absolutePath();
     const Settings settings(folder);
-    QStringList created;
+    const QString dataFolder = QDir(folder).filePath(QStringLiteral("数据库"));
     QString error;
-    const bool ok = createDeliveredTables(QDir(folder).filePath(QStringLiteral("数据库")),
+    QDir().mkpath(dataFolder);
+    DataFolderLock lock;
+    if (lock.acquire(dataFolder, error) == DataFolderLock::Result::InUse) {
+        std::fprintf(stderr, "velmora-data: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    QStringList created;
+    const bool ok = createDeliveredTables(dataFolder,
                                           settings.initialAccountName(), settings.initialAccountPassword(),
                                           TableDatabase::instance(), &created, &error);
     for (const QString& name : created)

@@ -48,9 +48,12 @@ MessageAnswer closedAnswer(MessageButtons buttons)
     return MessageAnswer::Ok;
 }
 
-MessageAnswer qtMessageBox(const QString& text, MessageIcon icon, MessageButtons buttons, const QString& title)
+MessageAnswer qtMessageBox(const QString& text, MessageIcon icon, MessageButtons buttons, const QString& title,
+                           const QString& detail)
 {
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QPushButton* yes = nullptr;
@@ -98,13 +101,14 @@ void setTestHooks(TestHooks* hooks)
 
 }  // namespace detail
 
-MessageAnswer messageBox(const QString& text, MessageIcon icon, MessageButtons buttons, const QString& title)
+MessageAnswer messageBox(const QString& text, MessageIcon icon, MessageButtons buttons, const QString& title,
+                         const QString& detail)
 {
     if (programEnded())
         return closedAnswer(buttons);
     if (gHooks)
-        return gHooks->message(text, icon, buttons, title);
-    return qtMessageBox(text, icon, buttons, title);
+        return gHooks->message(text, icon, buttons, title, detail);
+    return qtMessageBox(text, icon, buttons, title, detail);
 }
 
 std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& initialText)

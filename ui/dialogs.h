@@ -21,9 +21,11 @@ enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // Shows text and title exactly as given (an empty title is no title) and
 // waits for the operator's answer. Closing a Yes/No box answers No, closing
-// an OK/Cancel box Cancel.
+// an OK/Cancel box Cancel. A detail (the reason behind a failure) is shown
+// below the text in smaller type.
 MessageAnswer messageBox(const QString& text, MessageIcon icon = MessageIcon::None,
-                         MessageButtons buttons = MessageButtons::Ok, const QString& title = QString());
+                         MessageButtons buttons = MessageButtons::Ok, const QString& title = QString(),
+                         const QString& detail = QString());
 
 // Asks for one line of ordinary text; nullopt when the operator cancels.
 std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& initialText);

@@ -25,7 +25,7 @@ public:
     // A modal window has been created and shown; drive it and close it.
     virtual void driveModal(Window& window) = 0;
     virtual MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                  const QString& title) = 0;
+                                  const QString& title, const QString& detail) = 0;
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& initialText) = 0;
     virtual std::optional<QString> openFile(const QString& title, const QString& filter) = 0;

@@ -117,9 +117,9 @@ public:
     }
 
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                          const QString& title) override
+                          const QString& title, const QString& detail) override
     {
-        MessageRecord record{text, title, icon, buttons, closedAnswer(buttons)};
+        MessageRecord record{text, title, icon, buttons, closedAnswer(buttons), detail};
         if (messageQueue.empty()) {
             fail(QStringLiteral("unexpected message box: \"%1\" (title \"%2\")").arg(text, title));
         } else {

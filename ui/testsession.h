@@ -36,6 +36,7 @@ struct MessageRecord {
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     MessageAnswer answer = MessageAnswer::Ok;
+    QString detail;
 };
 
 struct InputRecord {

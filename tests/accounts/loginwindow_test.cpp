@@ -120,6 +120,64 @@ INSTANTIATE_TEST_SUITE_P(
                     2}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.what); });
 
+// Each cause of a failed open reads differently, so operator and support can tell them apart.
+struct DetailCase {
+    const char* what;
+    void (*make)(LoginTest& test, const QString& path);
+    const char16_t* reason;
+};
+
+void PrintTo(const DetailCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class LoginDetailTest : public LoginTest, public ::testing::WithParamInterface<DetailCase> {
+public:
+    void makeAdmin() { makeAccounts({kAdmin}); }
+};
+
+TEST_P(LoginDetailTest, AFailedOpenGivesTheEnginesReasonAsDetail)
+{
+    const DetailCase& c = GetParam();
+    c.make(*this, accountTablePath());
+    session.expectMessage(QStringLiteral("打开数据库失败，程序即将关闭"));
+    ui::detail::loadModal(new LoginWindow(db));
+    EXPECT_TRUE(session.programEnded());
+    ASSERT_EQ(session.messages().size(), 1);
+    const QString detail = session.messages().first().detail;
+    EXPECT_TRUE(detail.contains(QString::fromUtf16(c.reason))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QFileInfo(accountTablePath()).fileName())) << detail.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LoginDetailTest,
+    ::testing::Values(
+        DetailCase{"Missing", [](LoginTest&, const QString&) {}, u"表文件不存在"},
+        DetailCase{"Folder", [](LoginTest&, const QString& p) { QDir().mkpath(p); }, u"文件夹"},
+        DetailCase{"NotATableFile",
+                   [](LoginTest&, const QString& p) {
+                       QFile f(p);
+                       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                       f.write(QByteArray(4096, 'x'));
+                   },
+                   u"文件格式无法识别"},
+        DetailCase{"Truncated",
+                   [](LoginTest& t, const QString& p) {
+                       static_cast<LoginDetailTest&>(t).makeAdmin();
+                       ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() - 100));
+                   },
+                   u"截断"},
+        DetailCase{"Locked",
+                   [](LoginTest& t, const QString& p) {
+                       static_cast<LoginDetailTest&>(t).makeAdmin();
+                       static TableDatabase holder;  // another holder of the file
+                       holder.closeAll();
+                       ASSERT_TRUE(holder.open(p)) << holder.lastError().toStdString();
+                   },
+                   u"正被其他程序使用"}),
+    [](const ::testing::TestParamInfo<DetailCase>& info) { return std::string(info.param.what); });
+
 struct LevelCase {
     const char* what;
     double level;

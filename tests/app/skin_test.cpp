@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <functional>
+
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -196,6 +199,65 @@ TEST_F(SkinTest, UnusableLibraryLeavesTheProgramUnskinned)
             EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/skinkit.dll")));
         else
             EXPECT_EQ(readFile(c.folder + QStringLiteral("/skinkit.dll")), c.libraryBytes);
+    }
+}
+
+TEST_F(SkinTest, OnlyTheCarriedKitIsLoaded)
+{
+    const QByteArray otherKit = readFile(QString::fromUtf8(VELMORA_OTHER_KIT));
+    ASSERT_FALSE(otherKit.isEmpty());
+    QByteArray changedByte = builtKit();
+    changedByte[changedByte.size() / 2] = char(changedByte.at(changedByte.size() / 2) ^ 0x01);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"another library with the kit's functions", otherKit},
+        {"the kit with one byte changed", changedByte},
+        {"the kit with bytes added", builtKit() + QByteArray(16, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(QStringLiteral("skinkit.dll"));
+        writeFile(file, c.bytes);
+        setSentinelLook();
+        const Look before = currentLook();
+
+        applyEmbeddedSkin(9, caseDir.path());
+        enableSkinAero(caseDir.path());
+
+        EXPECT_TRUE(currentLook() == before);
+        EXPECT_EQ(qgetenv("VELMORA_OTHER_KIT_RAN"), QByteArray());
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+}
+
+TEST_F(SkinTest, ALibraryNameThatIsNoRegularFileIsNeverRead)
+{
+    const struct {
+        const char* what;
+        std::function<bool(const QString& path)> make;
+    } cases[] = {
+        // Opening a FIFO for reading waits for a writer; reading a device never ends.
+        {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }},
+        {"a device", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+        {"a folder", [](const QString& p) { return QDir().mkdir(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(QStringLiteral("skinkit.dll"));
+        ASSERT_TRUE(c.make(file));
+        setSentinelLook();
+        const Look before = currentLook();
+
+        applyEmbeddedSkin(9, caseDir.path());
+        enableSkinAero(caseDir.path());
+
+        EXPECT_TRUE(currentLook() == before);
+        EXPECT_EQ(QDir(caseDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("skinkit.dll")});
     }
 }
 

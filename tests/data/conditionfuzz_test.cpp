@@ -1,12 +1,15 @@
 // Randomized conditions and field lists, half grammar, half garbage, over a
-// small table: nothing crashes, a find either lands on a record that matches
-// and that no earlier record from the start beats, or misses with the start
-// position current again; a field-list write touches only the current record,
-// and nothing at all when it fails. The sanitizer build runs it too.
+// small table: nothing crashes, a find lands on the first record from the
+// start that a reference matcher of this test accepts, or misses with the
+// start position current again; a field-list write leaves every other record
+// as it was, and the current one too when it fails. The sanitizer build runs
+// it too.
 #include "tablefixture.h"
 
 #include "data/conditiontext.h"
+#include "data/conversions.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -119,6 +122,131 @@ QString randomList(std::mt19937& rng, bool names)
     }
     return roll(rng, 4) == 0 ? mutate(rng, text) : text;
 }
+
+// The condition language read straight from its rules, sharing no code with
+// the engine's search: quotes pair up in order and protect the joiner inside
+// them, a part is split at the first operator of the operator list that it
+// holds, and each field kind compares as the language says. Where the
+// language leaves a case open, the program's choice: a part without an
+// operator, or on a field the table lacks, never holds.
+class ReferenceMatcher {
+public:
+    explicit ReferenceMatcher(const QString& condition)
+    {
+        if (condition.isEmpty())
+            return;
+        for (const QString& text : protect(condition).split(kJoiner))
+            m_parts.push_back(parse(text));
+    }
+
+    bool matches(TableDatabase& db) const
+    {
+        if (m_parts.empty() || db.isBeforeFirst() || db.isAfterLast())
+            return false;
+        return std::all_of(m_parts.begin(), m_parts.end(), [&db](const Part& part) { return holds(db, part); });
+    }
+
+private:
+    inline static const QString kJoiner = QStringLiteral("and");
+    inline static const QString kMarker = QStringLiteral("%$%$%$");
+
+    static QString protect(QString text)
+    {
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype open = text.indexOf(u'\'', from);
+            const qsizetype close = open < 0 ? -1 : text.indexOf(u'\'', open + 1);
+            if (close < 0)
+                return text;
+            QString inside = text.mid(open + 1, close - open - 1);
+            inside.replace(kJoiner, kMarker);
+            text = text.left(open + 1) + inside + text.mid(close);
+            from = open + 1 + inside.size() + 1;
+        }
+    }
+
+    // One part, split once (splitting it again for every record gives the same).
+    struct Part {
+        std::string op;  // empty: the part holds no operator
+        bool ignored = false;
+        QString field;
+        QString value;
+    };
+
+    static Part parse(const QString& part)
+    {
+        static const char16_t* const operators[] = {u">=", u"<=", u"<>", u">", u"<", u"=",
+                                                    u"＞＝", u"＜＝", u"＜＞", u"＞", u"＜", u"＝"};
+        static const char* const meanings[] = {">=", "<=", "<>", ">", "<", "="};
+        Part parsed;
+        for (int i = 0; i < 12; ++i) {
+            const QString text = QString::fromUtf16(operators[i]);
+            if (!part.contains(text))
+                continue;
+            parsed.op = meanings[i % 6];
+            QStringList pieces = part.split(text);
+            parsed.ignored = pieces.size() != 2;  // the operator occurs more than once
+            if (!parsed.ignored) {
+                for (QString& piece : pieces)
+                    piece = piece.replace(kMarker, kJoiner).remove(u'\'').trimmed();
+                parsed.field = pieces[0];
+                parsed.value = pieces[1];
+            }
+            break;
+        }
+        return parsed;
+    }
+
+    static bool holds(TableDatabase& db, const Part& part)
+    {
+        if (part.op.empty())
+            return false;
+        if (part.ignored)
+            return true;
+        const QString& field = part.field;
+        const QString& value = part.value;
+        const std::string& o = part.op;
+        switch (db.fieldKind(field)) {
+        case FieldKind::None:
+            return false;
+        case FieldKind::Byte:
+        case FieldKind::Short:
+        case FieldKind::Int:
+        case FieldKind::Int64:
+        case FieldKind::Float:
+        case FieldKind::Double: {
+            const double d = db.readNumber(field) - textToNumber(value);
+            if (o == ">") return d > 1e-7;
+            if (o == "<") return d < -1e-7;
+            if (o == "=") return std::abs(d) <= 1e-7;
+            if (o == ">=") return d >= -1e-7;
+            if (o == "<=") return d <= 1e-7;
+            return std::abs(d) > 1e-7;
+        }
+        case FieldKind::Bool:
+            return db.readBool(field) == (value == QStringLiteral("真"));
+        case FieldKind::DateTime: {
+            const double stored = std::clamp(db.readDateTime(field), -657434.0, 2958465.0);
+            const double wanted = std::clamp(textToDateTime(value), -657434.0, 2958465.0);
+            if (o == ">") return stored > wanted;
+            if (o == "<") return stored < wanted;
+            if (o == "=") return stored == wanted;
+            if (o == ">=") return stored >= wanted;
+            if (o == "<=") return stored <= wanted;
+            return stored != wanted;
+        }
+        case FieldKind::Text:
+            return (db.readText(field) == value) == (o == "=");
+        case FieldKind::SubroutinePointer:
+        case FieldKind::Bytes:
+        case FieldKind::Memo:
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<Part> m_parts;
+};
 
 struct Position {
     int number;
@@ -234,8 +362,7 @@ protected:
         }
     }
 
-    // Thorough: also that no record between the start and the outcome matches.
-    void checkFind(std::mt19937& rng, const QString& condition, const QStringList& parts, bool thorough)
+    void checkFind(std::mt19937& rng, const QString& condition)
     {
         goToRandomPosition(rng);
         const Position before = position();
@@ -243,27 +370,39 @@ protected:
         if (condition.isEmpty()) {
             m_db.skip();  // find with no condition steps on first
             start = position();
-            restore(before);
         }
+        // The first record from the start that the reference accepts, 0 for none.
+        const ReferenceMatcher reference(condition);
+        int expected = 0;
+        for (int r = start.beforeFirst ? 1 : start.number; !start.afterLast && r <= m_db.recordCount(); ++r) {
+            m_db.goTo(r);
+            if (reference.matches(m_db)) {
+                expected = r;
+                break;
+            }
+        }
+        restore(before);
 
         const bool found = m_access.find(condition);
         const Position end = position();
-        const int from = start.beforeFirst ? 1 : start.number;
-        const int to = found ? end.number - 1 : m_db.recordCount();
-        if (found) {
-            ASSERT_FALSE(end.beforeFirst || end.afterLast) << qPrintable(condition);
-            ASSERT_GE(end.number, from) << qPrintable(condition);
-            ASSERT_TRUE(m_access.recordMatches(parts, QStringLiteral("and"))) << qPrintable(condition);
-        } else {
+        ASSERT_EQ(found, expected != 0) << qPrintable(condition) << " expected at " << expected;
+        if (found)
+            ASSERT_EQ(end, (Position{expected, false, false})) << qPrintable(condition);
+        else
             ASSERT_EQ(end, start) << qPrintable(condition);
-        }
-        if (!thorough || start.afterLast)
-            return;
-        for (int r = from; r <= to; ++r) {
+    }
+
+    // Every field of every record, then the current record again.
+    std::vector<std::vector<FieldValue::Data>> everyRecord()
+    {
+        const Position here = position();
+        std::vector<std::vector<FieldValue::Data>> records;
+        for (int r = 1; r <= m_db.recordCount(); ++r) {
             m_db.goTo(r);
-            ASSERT_FALSE(m_access.recordMatches(parts, QStringLiteral("and"))) << qPrintable(condition) << " at " << r;
+            records.push_back(snapshot());
         }
-        restore(end);
+        restore(here);
+        return records;
     }
 
     void checkWrite(std::mt19937& rng)
@@ -272,14 +411,16 @@ protected:
         const QString values = randomList(rng, false);
         m_db.goTo(1 + roll(rng, m_db.recordCount()));
         const Position here = position();
-        const std::vector<FieldValue::Data> before = snapshot();
-        const int count = m_db.recordCount();
+        const auto before = everyRecord();
 
         const bool written = m_access.writeFields(names, values);
         ASSERT_EQ(position(), here) << qPrintable(names) << " / " << qPrintable(values);
-        ASSERT_EQ(m_db.recordCount(), count) << qPrintable(names) << " / " << qPrintable(values);
-        if (!written) {
-            ASSERT_EQ(snapshot(), before) << qPrintable(names) << " / " << qPrintable(values);
+        const auto after = everyRecord();
+        ASSERT_EQ(after.size(), before.size()) << qPrintable(names) << " / " << qPrintable(values);
+        for (std::size_t r = 0; r < before.size(); ++r) {
+            if (written && int(r) + 1 == here.number)
+                continue;
+            ASSERT_EQ(after[r], before[r]) << qPrintable(names) << " / " << qPrintable(values) << " record " << r + 1;
         }
     }
 
@@ -294,7 +435,7 @@ TEST_F(ConditionFuzz, RandomConditionsAndFieldLists)
         const QString condition = randomCondition(rng);
         const QStringList parts = partsOf(condition);
         ASSERT_NO_FATAL_FAILURE(checkText(condition, parts));
-        ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition, parts, i % 8 == 1));
+        ASSERT_NO_FATAL_FAILURE(checkFind(rng, condition));
         if (i % 4 == 0) {
             ASSERT_NO_FATAL_FAILURE(checkWrite(rng));
         }

@@ -996,4 +996,178 @@ TEST_F(EngineTest, AKilledWriterLosesNoCommittedRecord)
     EXPECT_GT(reported, 0);
 }
 
+// --- Logs left beside a file ------------------------------------------------------------------
+
+// The 内容 of every record, in order.
+QStringList contentsOfTable(TableDatabase& db)
+{
+    QStringList all;
+    for (db.first(); !db.isAfterLast(); db.skip())
+        all << db.readText(QStringLiteral("内容"));
+    return all;
+}
+
+TEST_F(EngineTest, ALeftoverLogIsNeverReplayedOntoAnotherFile)
+{
+    const std::vector<FieldDescription> fields = {
+        {QStringLiteral("序号"), K::Int64, 8}, {QStringLiteral("内容"), K::Text, 20}, {QStringLiteral("金额"), K::Double, 8}};
+    auto fill = [&](const QString& file, const QStringList& texts) {
+        ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+        for (const QString& text : texts)
+            ASSERT_TRUE(db.append({FieldValue::integer(0), FieldValue::text(text), FieldValue::number(0)}));
+        ASSERT_TRUE(db.close()) << db.lastError().toStdString();
+    };
+    // Another table of the same layout, for the copies.
+    const QString other = path(QStringLiteral("另一个.edb"));
+    ASSERT_TRUE(db.create(other, fields));
+    fill(other, {QStringLiteral("新1"), QStringLiteral("新2")});
+
+    struct Case {
+        const char* label;
+        // Makes the file new again while the killed writer's log lies beside it.
+        std::function<void(const QString& file, const QByteArray& backup)> renew;
+        bool opens;                // false: refused until the log is moved away
+        QStringList afterwards;    // the records then
+        QStringList appended;      // records the new file gets before it is read
+    };
+    const Case cases[] = {
+        {"deleted and created again",
+         [&](const QString& file, const QByteArray&) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(db.create(file, fields)) << db.lastError().toStdString();
+         },
+         true, {QStringLiteral("新1")}, {QStringLiteral("新1")}},
+        {"a copy renamed over it",
+         [&](const QString& file, const QByteArray&) {
+             ASSERT_TRUE(db.open(other));
+             ASSERT_TRUE(db.copyAccepted(file, [] { return true; })) << db.lastError().toStdString();
+             ASSERT_TRUE(db.close());
+         },
+         true, {QStringLiteral("新1"), QStringLiteral("新2")}, {}},
+        {"restored from an older backup",
+         [&](const QString& file, const QByteArray& backup) { writeFile(file, backup); },
+         false, {QStringLiteral("旧1")}, {}},
+        {"another table file copied over it",
+         [&](const QString& file, const QByteArray&) { writeFile(file, contents(other)); },
+         false, {QStringLiteral("新1"), QStringLiteral("新2")}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString folder = path(QStringLiteral("夹%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/表.edb");
+        const QString log = file + QStringLiteral("-wal");
+        ASSERT_TRUE(db.create(file, fields));
+        fill(file, {QStringLiteral("旧1")});
+        const QByteArray backup = contents(file);
+        fill(file, {QStringLiteral("旧2")});
+
+        QProcess writer;
+        writer.start(QStringLiteral(TDB_HELPER), {QStringLiteral("writer"), file, QStringLiteral("5")});
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        const QByteArray leftover = contents(log);
+        ASSERT_GT(leftover.size(), 0);
+
+        c.renew(file, backup);
+        if (!c.opens) {
+            const QByteArray before = contents(file);
+            EXPECT_FALSE(db.open(file));
+            EXPECT_TRUE(db.lastError().contains(QStringLiteral("不属于这个表文件"))) << db.lastError().toStdString();
+            EXPECT_TRUE(db.lastError().contains(QFileInfo(log).fileName())) << db.lastError().toStdString();
+            EXPECT_EQ(contents(file), before);
+            EXPECT_EQ(contents(log), leftover);
+            // What the README tells the operator: move the log away.
+            ASSERT_TRUE(QFile::rename(log, folder + QStringLiteral("/移走的日志")));
+        } else {
+            // Kept beside the file under a name that says so, and logged.
+            const QStringList aside = QDir(folder).entryList({QStringLiteral("表.edb-wal.已搁置-*")}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(contents(folder + QLatin1Char('/') + aside.at(0)), leftover);
+            EXPECT_TRUE(QString::fromUtf8(contents(folder + QStringLiteral("/表引擎错误日志.txt"))).contains(aside.at(0)));
+            EXPECT_FALSE(QFileInfo::exists(log));
+        }
+        ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+        for (const QString& text : c.appended)
+            ASSERT_TRUE(db.append({FieldValue::integer(0), FieldValue::text(text), FieldValue::number(0)}));
+        ASSERT_TRUE(db.close());
+        ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+        EXPECT_EQ(contentsOfTable(db), c.afterwards);
+        ASSERT_TRUE(db.close());
+        EXPECT_EQ(integrityCheck(file), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(EngineTest, AKilledWritersOwnLogIsReplayedAfterAFileCopyOfTheSameState)
+{
+    // A copy of the file as it stood when the writer started holds the same
+    // records the log was written on: its log is still its own.
+    const QString file = path(QStringLiteral("同.edb"));
+    ASSERT_TRUE(db.create(file, {{QStringLiteral("序号"), K::Int64, 8}, {QStringLiteral("内容"), K::Text, 20},
+                                 {QStringLiteral("金额"), K::Double, 8}}));
+    const QByteArray start = contents(file);
+    QProcess writer;
+    writer.start(QStringLiteral(TDB_HELPER), {QStringLiteral("writer"), file, QStringLiteral("9")});
+    ASSERT_TRUE(writer.waitForReadyRead(10000));
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    const QString committed = QString::fromUtf8(writer.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_TRUE(committed.startsWith(QStringLiteral("committed "))) << committed.toStdString();
+    writeFile(file, start);
+    ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+    EXPECT_GE(db.recordCount(), committed.mid(10).toInt());
+}
+
+// A writer killed inside its first commit leaves a log that SQLite would not
+// replay: it is no reason to refuse the file, whoever wrote it. A log with a
+// complete commit of another file still is.
+TEST_F(EngineTest, ALogWithoutACompleteCommitIsNoForeignLog)
+{
+    const std::vector<FieldDescription> fields = {
+        {QStringLiteral("序号"), K::Int64, 8}, {QStringLiteral("内容"), K::Text, 20}, {QStringLiteral("金额"), K::Double, 8}};
+    const QString other = path(QStringLiteral("别的.edb"));
+    ASSERT_TRUE(db.create(other, fields));
+    QProcess writer;
+    writer.start(QStringLiteral(TDB_HELPER), {QStringLiteral("writer"), other, QStringLiteral("3")});
+    ASSERT_TRUE(writer.waitForReadyRead(10000));
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    const QByteArray log = contents(other + QStringLiteral("-wal"));
+    ASSERT_GT(log.size(), 32 + 24 + 1000);
+
+    const struct {
+        const char* what;
+        QByteArray leftover;
+        bool opens;
+    } cases[] = {
+        {"only the log's header", log.left(32), true},
+        {"cut inside its first frame", log.left(32 + 24 + 1000), true},
+        {"the whole log", log, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("表%1.edb").arg(n++));
+        ASSERT_TRUE(db.create(file, fields));
+        ASSERT_TRUE(db.open(file));
+        ASSERT_TRUE(db.append({FieldValue::integer(1), FieldValue::text(QStringLiteral("旧1")), FieldValue::number(0)}));
+        ASSERT_TRUE(db.close());
+        writeFile(file + QStringLiteral("-wal"), c.leftover);
+
+        ASSERT_EQ(db.open(file), c.opens) << db.lastError().toStdString();
+        if (!c.opens) {
+            EXPECT_TRUE(db.lastError().contains(QStringLiteral("不属于这个表文件"))) << db.lastError().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(db.append({FieldValue::integer(2), FieldValue::text(QStringLiteral("新1")), FieldValue::number(0)}));
+        ASSERT_TRUE(db.close());
+        ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+        EXPECT_EQ(contentsOfTable(db), (QStringList{QStringLiteral("旧1"), QStringLiteral("新1")}));
+        ASSERT_TRUE(db.close());
+        EXPECT_EQ(integrityCheck(file), QStringLiteral("ok"));
+    }
+}
+
 }  // namespace

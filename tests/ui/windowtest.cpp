@@ -7,9 +7,16 @@
 #include "ui/programend.h"
 #include "ui/window.h"
 
+#include "data/tabledatabase.h"
+
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -293,6 +300,47 @@ TEST_F(WindowTest, CommitRunsWheneverAnEventLoopIsAboutToWaitNestedLoopsIncluded
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(commits, after);
+}
+
+TEST_F(WindowTest, AChangeIsInItsFileWhileTheLoopWaits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("部门信息.edb"));
+    TableDatabase db;
+    ASSERT_TRUE(db.create(file, {{QStringLiteral("部门名称"), FieldKind::Text, 40}}));
+    ASSERT_TRUE(db.open(file));
+    ui::setCommitRoutine([&db] { db.commit(); });
+
+    const QString text = QStringLiteral("等待时已在文件中");
+    ASSERT_TRUE(db.appendBlank());
+    ASSERT_TRUE(db.writeText(QStringLiteral("部门名称"), text));
+
+    // Looked at as the loop (a modal window's) is about to wait, after the
+    // commit routine (slots run in the order they were connected).
+    const auto inTheFile = [&] {
+        for (const QString& path : {file, file + QStringLiteral("-wal")}) {
+            QFile f(path);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (bytes.contains(text.toUtf8())
+                || bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)))
+                return true;
+        }
+        return false;
+    };
+    std::optional<bool> whenWaiting;
+    const QMetaObject::Connection watch = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+            if (!whenWaiting)
+                whenWaiting = inTheFile();
+        });
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(watch);
+    ui::setCommitRoutine({});
+    ASSERT_TRUE(whenWaiting.has_value());
+    EXPECT_TRUE(*whenWaiting);
 }
 
 TEST_F(WindowTest, OuterSizeIsClientSizePlusTheFrameAndTheMenuBar)

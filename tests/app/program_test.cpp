@@ -1,0 +1,284 @@
+// The program's real entry, run in child processes on a program folder of its own.
+#include "data/deliveredtables.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ProgramRun {
+    bool normalExit = false;
+    int exitCode = -1;
+    QStringList lines;
+};
+
+// A program folder with the program, its settings and a laid-out data folder.
+class ProgramFolder {
+public:
+    ProgramFolder()
+        : m_dir(QFileInfo(QStringLiteral(VELMORA_PROBE_BINARY)).absolutePath() + QStringLiteral("/run-XXXXXX"))
+    {
+        const QString program = this->program();
+        // A hard link where the file system allows it: the program's folder is where its file is.
+        if (::link(QFile::encodeName(QStringLiteral(VELMORA_PROBE_BINARY)).constData(),
+                   QFile::encodeName(program).constData())
+            != 0)
+            QFile::copy(QStringLiteral(VELMORA_PROBE_BINARY), program);
+        QFile ini(m_dir.filePath(QStringLiteral("velmora.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[General]\ninitialAccountName=Velmora\ninitialAccountPassword=888888\n");
+        TableDatabase db;
+        m_laidOut = createDeliveredTables(dataFolder(), QStringLiteral("Velmora"), QStringLiteral("888888"), db);
+    }
+
+    bool ready() const { return m_dir.isValid() && m_laidOut && QFileInfo(program()).isExecutable(); }
+    QString path() const { return m_dir.path(); }
+    QString program() const { return m_dir.filePath(QStringLiteral("velmora")); }
+    QString dataFolder() const { return m_dir.filePath(QStringLiteral("数据库")); }
+
+    void start(QProcess& process, const QString& mode, bool asNobody = false) const
+    {
+        if (asNobody) {
+            process.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+            });
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_PROBE"), mode);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(path());
+        process.start(program(), {});
+    }
+
+    ProgramRun run(const QString& mode, bool asNobody = false) const
+    {
+        QProcess process;
+        start(process, mode, asNobody);
+        ProgramRun result;
+        if (!process.waitForStarted(20000) || !process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            result.lines << QStringLiteral("(did not end)");
+            return result;
+        }
+        result.normalExit = process.exitStatus() == QProcess::NormalExit;
+        result.exitCode = process.exitCode();
+        result.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return result;
+    }
+
+    // Every file below the folder with its size, time and contents.
+    QMap<QString, QString> snapshot() const
+    {
+        QMap<QString, QString> files;
+        QDirIterator it(path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            const QByteArray hash = f.open(QIODevice::ReadOnly)
+                ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+                : QByteArray("unreadable");
+            const QFileInfo info(file);
+            files.insert(file, QStringLiteral("%1 %2 %3")
+                                   .arg(info.size())
+                                   .arg(info.lastModified().toMSecsSinceEpoch())
+                                   .arg(QString::fromLatin1(hash)));
+        }
+        return files;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_laidOut = false;
+};
+
+int departments(const ProgramRun& run)
+{
+    for (const QString& line : run.lines) {
+        if (line.startsWith(QStringLiteral("departments ")))
+            return line.mid(12).toInt();
+    }
+    return -1;
+}
+
+std::string shown(const ProgramRun& run)
+{
+    return run.lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ProgramTest, AChangeReachesItsFileHoweverTheProgramEnds)
+{
+    struct Case {
+        const char* mode;
+        bool endsNormally;
+    };
+    const Case cases[] = {
+        {"change-orderly", true},  // ui::endProgram
+        {"change-loop", true},     // the event loop returns
+        {"change-killed", false},  // killed once the loop has waited: only the waiting committed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ProgramFolder folder;
+        ASSERT_TRUE(folder.ready());
+        const ProgramRun before = folder.run(QStringLiteral("count"));
+        ASSERT_TRUE(before.normalExit) << shown(before);
+        EXPECT_EQ(before.exitCode, 0);
+        const int count = departments(before);
+        ASSERT_GE(count, 0) << shown(before);
+
+        const ProgramRun change = folder.run(QString::fromLatin1(c.mode));
+        EXPECT_EQ(change.normalExit, c.endsNormally) << shown(change);
+        if (c.endsNormally) {
+            EXPECT_EQ(change.exitCode, 0);
+        }
+        EXPECT_EQ(change.lines, QStringList{QStringLiteral("changed")});
+
+        const ProgramRun after = folder.run(QStringLiteral("count"));
+        EXPECT_EQ(departments(after), count + 1) << shown(after);
+    }
+}
+
+TEST(ProgramTest, ASecondCopyEndsWithoutTouchingTheDataFolder)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    QProcess first;
+    folder.start(first, QStringLiteral("hold"));
+    ASSERT_TRUE(first.waitForStarted(20000));
+    QByteArray said;
+    while (!said.contains("ready\n") && first.waitForReadyRead(60000))
+        said += first.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready\n")) << said.toStdString();
+
+    const QMap<QString, QString> before = folder.snapshot();
+    const ProgramRun second = folder.run(QStringLiteral("count"));
+    EXPECT_TRUE(second.normalExit);
+    EXPECT_EQ(second.exitCode, 0);
+    ASSERT_EQ(second.lines.size(), 1) << shown(second);
+    EXPECT_TRUE(second.lines.at(0).startsWith(QStringLiteral("message: 数据文件夹正被本程序的另一个副本使用，程序即将关闭 | ")))
+        << shown(second);
+    EXPECT_TRUE(second.lines.at(0).contains(QStringLiteral("数据库"))) << shown(second);
+    EXPECT_EQ(folder.snapshot(), before);
+
+    // A copy that was killed leaves no lock behind.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(20000));
+    const ProgramRun third = folder.run(QStringLiteral("count"));
+    EXPECT_GE(departments(third), 0) << shown(third);
+}
+
+TEST(ProgramTest, ARefusedChangeToAReadOnlyTableIsTold)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    const QString departmentFile = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+    const int count = departments(folder.run(QStringLiteral("count")));
+    ASSERT_GE(count, 0);
+
+    // Root writes anywhere: the program then runs as nobody, for whom only the
+    // department table is read-only.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(folder.dataFolder()).constData(), 0777);
+        ::chmod(QFile::encodeName(folder.dataFolder() + QStringLiteral("/登入账号.edb")).constData(), 0666);
+    }
+    ::chmod(QFile::encodeName(departmentFile).constData(), 0444);
+    const ProgramRun change = folder.run(QStringLiteral("change-wait"), root);
+    ::chmod(QFile::encodeName(departmentFile).constData(), 0644);
+
+    ASSERT_EQ(change.lines.size(), 2) << shown(change);
+    EXPECT_EQ(change.lines.at(0), QStringLiteral("changed"));
+    EXPECT_TRUE(change.lines.at(1).startsWith(QStringLiteral("message: 这个表只能读取，所做的修改没有保存。 | ")))
+        << shown(change);
+    EXPECT_TRUE(change.lines.at(1).contains(QStringLiteral("部门信息.edb"))) << shown(change);
+    EXPECT_EQ(departments(folder.run(QStringLiteral("count"))), count);
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ToolRun runDataTool(const ProgramFolder& folder)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_DATA_TOOL), {folder.path()});
+    if (!tool.waitForStarted(20000) || !tool.waitForFinished(20000))
+        return {};
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())};
+}
+
+// The recovery the README gives: with the program ended, move the broken file
+// out and lay the folder out again; a log the old file left is set aside.
+TEST(ProgramTest, ATableLaidOutAgainAfterACrashHoldsOnlyItsNewRecords)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    const QString file = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+    const int delivered = departments(folder.run(QStringLiteral("count")));
+    ASSERT_GE(delivered, 0);
+    const ProgramRun killed = folder.run(QStringLiteral("change-killed"));
+    ASSERT_FALSE(killed.normalExit) << shown(killed);
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+
+    ASSERT_TRUE(QFile::rename(file, folder.path() + QStringLiteral("/坏的部门信息.edb")));
+    const ToolRun tool = runDataTool(folder);
+    EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
+    EXPECT_TRUE(tool.output.contains(QStringLiteral("部门信息.edb"))) << tool.output.toStdString();
+
+    EXPECT_EQ(departments(folder.run(QStringLiteral("count"))), delivered);
+    EXPECT_EQ(QDir(folder.dataFolder()).entryList({QStringLiteral("部门信息.edb-wal.已搁置-*")}, QDir::Files).size(), 1);
+}
+
+TEST(ProgramTest, TheDataToolLeavesAFolderInUseAlone)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    QProcess holder;
+    folder.start(holder, QStringLiteral("hold"));
+    QByteArray said;
+    while (!said.contains("ready\n") && holder.waitForReadyRead(60000))
+        said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready\n")) << said.toStdString();
+    const QString file = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+    ASSERT_TRUE(QFile::rename(file, folder.path() + QStringLiteral("/部门信息.edb")));
+    const QMap<QString, QString> before = folder.snapshot();
+
+    const ToolRun tool = runDataTool(folder);
+    EXPECT_EQ(tool.exitCode, 1);
+    EXPECT_TRUE(tool.output.contains(QStringLiteral("另一个副本"))) << tool.output.toStdString();
+    EXPECT_EQ(folder.snapshot(), before);
+    holder.kill();
+    holder.waitForFinished(20000);
+}
+
+TEST(ProgramTest, AFailedStartSaysWhy)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    ASSERT_TRUE(QFile::remove(folder.dataFolder() + QStringLiteral("/登入账号.edb")));
+    const ProgramRun run = folder.run(QStringLiteral("count"));
+    EXPECT_TRUE(run.normalExit);
+    ASSERT_EQ(run.lines.size(), 1) << shown(run);
+    EXPECT_TRUE(run.lines.at(0).startsWith(QStringLiteral("message: 打开数据库失败，程序即将关闭 | 表文件不存在")))
+        << shown(run);
+    EXPECT_TRUE(run.lines.at(0).contains(QStringLiteral("登入账号.edb"))) << shown(run);
+}
+
+}  // namespace

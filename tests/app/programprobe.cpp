@@ -1,0 +1,105 @@
+// The real program (runProgram) with a driver that plays the operator, for
+// the tests that start it in a child process. The test copies it into a
+// program folder; what it does comes from VELMORA_PROBE:
+//   change-orderly   log in, add a department, end through ui::endProgram
+//   change-loop      log in, add a department, end by leaving the event loop
+//   change-killed    log in, add a department, let the event loop wait, then SIGKILL
+//   change-wait      log in, add a department, let the event loop run a while, end
+//   count            log in, print "departments <n>", end
+//   hold             log in, print "ready", end once the file "stop" appears
+// Every message box is printed as "message: <text> | <detail>" and answered.
+#include "app/program.h"
+#include "data/tabledatabase.h"
+#include "state/globals.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <cstdio>
+
+#include "ui/programend.h"
+
+namespace {
+
+void say(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString departments()
+{
+    return gRunDirectory + QStringLiteral("数据库/部门信息.edb");
+}
+
+void drive()
+{
+    static const QByteArray mode = qgetenv("VELMORA_PROBE");
+    static int stage = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (auto* box = qobject_cast<QMessageBox*>(top)) {
+            say(QStringLiteral("message: ") + box->text() + QStringLiteral(" | ") + box->informativeText());
+            box->buttons().first()->click();
+            return;
+        }
+        if (QString::fromLatin1(top->metaObject()->className()) == QStringLiteral("LoginWindow")) {
+            if (auto* login = top->findChild<QAbstractButton*>(QStringLiteral("登入按钮")))
+                login->click();
+            return;
+        }
+    }
+    if (gLoggedIn != 1)
+        return;
+    TableDatabase& db = TableDatabase::instance();
+    if (mode == "count") {
+        db.open(departments());
+        say(QStringLiteral("departments %1").arg(db.recordCount()));
+        ui::endProgram();
+    } else if (mode == "hold") {
+        if (stage++ == 0)
+            say(QStringLiteral("ready"));
+        if (QFileInfo::exists(gRunDirectory + QStringLiteral("stop")))
+            ui::endProgram();
+    } else if (mode.startsWith("change-")) {
+        if (stage++ == 0) {
+            db.open(departments());
+            db.appendBlank();
+            db.writeText(QStringLiteral("部门名称"), QStringLiteral("新部门"));
+            say(QStringLiteral("changed"));
+            if (mode == "change-orderly")
+                ui::endProgram();
+            else if (mode == "change-loop")
+                QCoreApplication::quit();
+        } else if (mode == "change-wait") {
+            if (stage > 10)
+                ui::endProgram();
+        } else if (mode == "change-killed") {
+            // The loop has waited for the next tick since the change.
+            std::raise(SIGKILL);
+        }
+    }
+}
+
+void startDriver()
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, &drive);
+    timer->start(20);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriver)
+
+int main()
+{
+    return runProgram();
+}
