@@ -394,7 +394,8 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
         return false;
     }
 
-    // The join, read once from each table.
+    // The join, read once from each table (straight from the engine: the
+    // same values as through the data-access object, one field lookup each).
     access.selectTable(QStringLiteral("b"));
     access.first();
     const int employeeCount = access.recordCount();
@@ -403,9 +404,9 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     names.reserve(employeeCount);
     codes.reserve(employeeCount);
     for (int e = 0; e < employeeCount; ++e) {
-        numbers.append(access.readText(kNumberField));
-        names.append(access.readText(kNameField));
-        codes.append(access.readText(kCodeField));
+        numbers.append(database.readText(kNumberField));
+        names.append(database.readText(kNameField));
+        codes.append(database.readText(kCodeField));
         access.skip(1);
     }
     if (!access.selectTable(QStringLiteral("a"))) {
@@ -419,10 +420,10 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     wageNumbers.reserve(wageCount);
     std::vector<double> amounts(std::size_t(wageCount) * std::size_t(copiedItems.size()));
     for (int r = 0; r < wageCount; ++r) {
-        wageNumbers.append(access.readText(kNumberField));
+        wageNumbers.append(database.readText(kNumberField));
         for (int i = 0; i < copiedItems.size(); ++i)
             amounts[std::size_t(r) * std::size_t(copiedItems.size()) + std::size_t(i)] =
-                access.readNumber(copiedItems.at(i));
+                database.readNumber(copiedItems.at(i));
         access.skip(1);
     }
     // Grid column 3 + k takes copied field itemField[k - 1], or stays empty.
