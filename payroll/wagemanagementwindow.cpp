@@ -486,12 +486,14 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
     }
     // Every record of the employee, year and month, whatever its scheme; a
     // delete leaves the record before it current, so each record is seen once.
+    // Found through the table's index over these three fields (the one the
+    // wage build keeps), the records a walk would stop at.
     const QList<ConditionPart> parts{{kNumberField, OperatorCode::Equal, employeeNumber},
                                      {kYearField, OperatorCode::Equal, year},
                                      {kMonthField, OperatorCode::Equal, month}};
     bool deleted = false;
     access.first();
-    while (findRecord(access, parts)) {
+    while (findRecordIndexed(access, parts)) {
         if (!access.deleteRecord())
             break;
         deleted = true;
