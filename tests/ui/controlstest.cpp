@@ -468,6 +468,21 @@ TEST(AdvancedGrid, HeadingsInRowZeroAndColumnZeroAndTypedCells)
     edited->setText(QStringLiteral("1800"));
     EXPECT_EQ(grid.cell(1, 4).kind, Kind::Text);
     EXPECT_EQ(grid.cellText(1, 4), QStringLiteral("1800"));
+    EXPECT_TRUE(edited->textAlignment() & Qt::AlignRight);  // it stays on the amounts' side
+    // Typed into a cell the program never wrote: the view's editor goes through the model.
+    QAbstractItemModel* model = grid.view()->model();
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("typed")));
+    EXPECT_EQ(grid.cell(2, 2).kind, Kind::Text);
+    EXPECT_EQ(grid.cellText(2, 2), QStringLiteral("typed"));
+    // A write over a cell takes the new value's kind and side.
+    grid.setCellNumber(1, 1, ui::AdvancedGrid::kEditCell, -3);
+    EXPECT_EQ(grid.cell(1, 1).kind, Kind::Number);
+    EXPECT_EQ(grid.cellText(1, 1), QStringLiteral("-3"));
+    EXPECT_TRUE(grid.view()->item(0, 0)->textAlignment() & Qt::AlignRight);
+    grid.setCellText(1, 1, 0, QStringLiteral("A001"));
+    EXPECT_EQ(grid.cell(1, 1).kind, Kind::Text);
+    EXPECT_TRUE(grid.view()->item(0, 0)->textAlignment() & Qt::AlignLeft);
+    EXPECT_FALSE(grid.view()->item(0, 0)->flags() & Qt::ItemIsEditable);
 
     EXPECT_EQ(grid.cursorRow(), 0);
     grid.setCursor(2, 1);
