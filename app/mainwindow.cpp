@@ -6,6 +6,8 @@
 #include "app/aboutbox.h"
 #include "payroll/wagemanagementwindow.h"
 #include "payroll/wagetable.h"
+#include "personnel/autoupdatewindow.h"
+#include "personnel/infosettingswindow.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/skin.h"
@@ -15,6 +17,7 @@
 #include "payroll/payschemewindow.h"
 #include "payroll/incometaxwindow.h"
 #include "data/tableopener.h"
+#include "personnel/personnelfilewindow.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
@@ -465,12 +468,12 @@ void MainWindow::openPersonnelFileWindow(const QString& tablePath, const QString
     gPersonnelFilter = filter;
     gPersonnelColumnCaptions = captions;
     gPersonnelColumnFields = fields;
-    // WINDOW NOT BUILT YET: ui::loadModeless<PersonnelFileWindow>();
+    ui::loadModeless<PersonnelFileWindow>();
 }
 
 void MainWindow::onAutoUpdateSelected()
 {
-    // WINDOW NOT BUILT YET: ui::loadModal<AutoUpdateWindow>();
+    ui::loadModal<AutoUpdateWindow>(*gDataAccess);
 }
 
 void MainWindow::onAdjustDepartmentSelected()
@@ -541,7 +544,7 @@ void MainWindow::openInfoSettingsWindow(const QStringList& tablePaths, const QSt
     gCategoryTablePaths = tablePaths;
     gCategoryFilters = filters;
     gCategoryEntryFields = entryFields;
-    // WINDOW NOT BUILT YET: ui::loadModal<InfoSettingsWindow>();
+    ui::loadModal<InfoSettingsWindow>(*gDataAccess);
 }
 
 void MainWindow::onReLoginSelected()

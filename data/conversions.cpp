@@ -151,6 +151,9 @@ QString numberToText(double value)
     // No caller can show an infinity or a NaN in a field or an edit box.
     if (!std::isfinite(value) || value == 0)
         return QStringLiteral("0");
+    // Whole numbers below 10^15, the usual case, are exact: no rounding to do.
+    if (std::trunc(value) == value && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
 
     // Round to 15 significant digits; to_chars ignores the locale.
     char buffer[64];

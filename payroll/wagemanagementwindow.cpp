@@ -271,11 +271,12 @@ bool WageManagementWindow::isSelectedSchemeItem()
     return std::fabs(gDataAccess->readNumber(kSchemeNumberField) - m_schemeNumber) <= kNumberTolerance;
 }
 
-bool WageManagementWindow::isSelectedWageRecord()
+// Asked of every wage record: read straight from the table, the texts as the
+// data-access object gives them.
+bool WageManagementWindow::isSelectedWageRecord(TableDatabase& database)
 {
-    DataAccess& access = *gDataAccess;
-    return access.readText(kSchemeTypeField) == m_schemeText && access.readText(kYearField) == m_year
-        && access.readText(kMonthField) == m_month;
+    return database.readText(kSchemeTypeField) == m_schemeText && database.readText(kYearField) == m_year
+        && database.readText(kMonthField) == m_month;
 }
 
 bool WageManagementWindow::isInSelectedDepartment()
@@ -368,7 +369,7 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
         if (columns.contains(name) && !copiedItems.contains(name))
             copiedItems.append(name);
     }
-    if (!database.copyAccepted(kWagesFile, [this] { return isSelectedWageRecord(); },
+    if (!database.copyAccepted(kWagesFile, [this, &database] { return isSelectedWageRecord(database); },
                                QStringList{kNumberField} + copiedItems)) {
         showFailure(QStringLiteral("复制记录a.edb失败"));
         return false;
@@ -393,7 +394,8 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
         return false;
     }
 
-    // The join, read once from each table.
+    // The join, read once from each table (straight from the engine: the
+    // same values as through the data-access object, one field lookup each).
     access.selectTable(QStringLiteral("b"));
     access.first();
     const int employeeCount = access.recordCount();
@@ -402,9 +404,9 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     names.reserve(employeeCount);
     codes.reserve(employeeCount);
     for (int e = 0; e < employeeCount; ++e) {
-        numbers.append(access.readText(kNumberField));
-        names.append(access.readText(kNameField));
-        codes.append(access.readText(kCodeField));
+        numbers.append(database.readText(kNumberField));
+        names.append(database.readText(kNameField));
+        codes.append(database.readText(kCodeField));
         access.skip(1);
     }
     if (!access.selectTable(QStringLiteral("a"))) {
@@ -418,10 +420,10 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     wageNumbers.reserve(wageCount);
     std::vector<double> amounts(std::size_t(wageCount) * std::size_t(copiedItems.size()));
     for (int r = 0; r < wageCount; ++r) {
-        wageNumbers.append(access.readText(kNumberField));
+        wageNumbers.append(database.readText(kNumberField));
         for (int i = 0; i < copiedItems.size(); ++i)
             amounts[std::size_t(r) * std::size_t(copiedItems.size()) + std::size_t(i)] =
-                access.readNumber(copiedItems.at(i));
+                database.readNumber(copiedItems.at(i));
         access.skip(1);
     }
     // Grid column 3 + k takes copied field itemField[k - 1], or stays empty.
@@ -484,12 +486,14 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
     }
     // Every record of the employee, year and month, whatever its scheme; a
     // delete leaves the record before it current, so each record is seen once.
+    // Found through the table's index over these three fields (the one the
+    // wage build keeps), the records a walk would stop at.
     const QList<ConditionPart> parts{{kNumberField, OperatorCode::Equal, employeeNumber},
                                      {kYearField, OperatorCode::Equal, year},
                                      {kMonthField, OperatorCode::Equal, month}};
     bool deleted = false;
     access.first();
-    while (findRecord(access, parts)) {
+    while (findRecordIndexed(access, parts)) {
         if (!access.deleteRecord())
             break;
         deleted = true;

@@ -88,7 +88,7 @@ private:
     // tables; false after a failure (its message shown).
     bool runQuery(TableDatabase& database);
     bool isSelectedSchemeItem();
-    bool isSelectedWageRecord();
+    bool isSelectedWageRecord(TableDatabase& database);
     bool isInSelectedDepartment();
 
     void deleteWageRecords(const QString& employeeNumber);

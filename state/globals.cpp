@@ -83,7 +83,19 @@ qint32 gNewItemNumber = 0;
 qint32 gUseSavedTokens = 0;
 qint32 gFormulaSchemeNumber = 0;
 
+qint32 gEmployeeFormMode = 0;
+QString gEmployeeId;
 QString gEmployeeDepartmentCode;
+qint32 gEducationEntryId = 0;
+qint32 gNativePlaceEntryId = 0;
+qint32 gDutyEntryId = 0;
+qint32 gBankEntryId = 0;
+qint32 gNewEmployeePending = 0;
+
+QString gTemplateEmployeeTablePath;
+QString gTemplateFilePath;
+QString gTemplateEmployeeId;
+
 qint32 gPreviousSiblingIndex = 0;
 qint32 gNextSiblingIndex = 0;
 
@@ -108,7 +120,8 @@ void clearLists()
     for (QString* text : {&gSessionUserName, &gSessionPassword, &gSessionQuestion, &gSessionAnswer,
                           &gLoginUserName, &gLoginPassword, &gLoginQuestion, &gLoginAnswer, &gEditAccountName,
                           &gEditAccountPassword, &gEditAccountQuestion, &gEditAccountAnswer, &gRetrievedPassword,
-                          &gPersonnelTablePath, &gPersonnelFilter})
+                          &gPersonnelTablePath, &gPersonnelFilter, &gEmployeeId, &gEmployeeDepartmentCode,
+                          &gTemplateEmployeeTablePath, &gTemplateFilePath, &gTemplateEmployeeId})
         text->clear();
     for (DateTime* time : {&gSessionRegisteredAt, &gSessionLastLogin, &gLoginRegisteredAt, &gLoginLastLogin,
                            &gEditAccountRegisteredAt, &gEditAccountLastLogin})
@@ -116,7 +129,8 @@ void clearLists()
     for (qint32* number : {&gSessionLevel, &gSessionLoginCount, &gLoggedIn, &gLoginLevel, &gLoginCount,
                            &gFailedLoginCount, &gEditAccountLevel, &gEditAccountLoginCount,
                            &gOwnAccountRecordNumber, &gChosenAccountRecordNumber, &gChangePasswordResult,
-                           &gTaxBase, &gSchemeNameColumn})
+                           &gEmployeeFormMode, &gEducationEntryId, &gNativePlaceEntryId, &gDutyEntryId,
+                           &gBankEntryId, &gNewEmployeePending, &gTaxBase, &gSchemeNameColumn})
         *number = 0;
     for (QStringList* list : {&gPersonnelColumnCaptions, &gPersonnelColumnFields, &gCategoryTablePaths,
                               &gCategoryFilters, &gCategoryEntryFields, &gPersonnelDepartmentCodes,

@@ -113,8 +113,20 @@ extern qint32 gNewItemNumber;
 extern qint32 gUseSavedTokens;
 extern qint32 gFormulaSchemeNumber;
 
-// The department code the employee editor's next save writes.
+// Parameters and state of the employee editor; they outlive the window.
+extern qint32 gEmployeeFormMode;  // 1 add, 2 modify
+extern QString gEmployeeId;
 extern QString gEmployeeDepartmentCode;
+extern qint32 gEducationEntryId;
+extern qint32 gNativePlaceEntryId;
+extern qint32 gDutyEntryId;
+extern qint32 gBankEntryId;
+extern qint32 gNewEmployeePending;
+
+// Parameters of the personal-template window (with gTemplateRows, gTemplateColumns, gTemplateFields).
+extern QString gTemplateEmployeeTablePath;
+extern QString gTemplateFilePath;
+extern QString gTemplateEmployeeId;
 
 // The department editor's current department: the item numbers of its
 // previous and next sibling, -2 for none.

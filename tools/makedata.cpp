@@ -1,10 +1,12 @@
 // Lays out the data folder "数据库" of a program folder: creates every
-// delivered table file that is missing and never touches an existing one.
-// It refuses while a copy of the program works on the folder.
+// delivered table file and the grid template that are missing and never
+// touches an existing one. It refuses while a copy of the program works on
+// the folder.
 // Usage: velmora-data <program folder>
 #include "state/settings.h"
 #include "data/datafolderlock.h"
 #include "data/deliveredtables.h"
+#include "data/gridtemplate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +34,8 @@ int main(int argc, char** argv)
     QStringList created;
     const bool ok = createDeliveredTables(dataFolder,
                                           settings.initialAccountName(), settings.initialAccountPassword(),
-                                          TableDatabase::instance(), &created, &error);
+                                          TableDatabase::instance(), &created, &error)
+        && createDeliveredGridTemplate(dataFolder, &created, &error);
     for (const QString& name : created)
         std::printf("created %s\n", qPrintable(name));
     if (!ok) {

@@ -13,13 +13,44 @@ namespace {
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kNumberRole = Qt::UserRole + 1;
 
-void store(QTableWidgetItem* item, const AdvancedGrid::CellValue& value)
+// A cell keeps its kind, number and side as members and only its text as
+// item data: a full sheet holds tens of thousands of cells, and each role
+// stored as data is another allocation and another round through the model.
+// The roles still answer, for the view and for anyone reading the item.
+class GridItem : public QTableWidgetItem {
+public:
+    GridItem() : QTableWidgetItem(QTableWidgetItem::UserType) {}
+
+    QTableWidgetItem* clone() const override { return new GridItem(*this); }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case kKindRole:
+            return int(kind);
+        case kNumberRole:
+            return number;
+        case Qt::TextAlignmentRole:
+            return int((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        default:
+            return QTableWidgetItem::data(role);
+        }
+    }
+
+    AdvancedGrid::CellKind kind = AdvancedGrid::CellKind::Empty;
+    double number = 0;
+    bool rightAligned = false;  // kept when the operator types over a number
+};
+
+// A new item holding the value; filled before it joins a table.
+GridItem* newItem(const AdvancedGrid::CellValue& value)
 {
-    item->setData(kKindRole, int(value.kind));
-    item->setData(kNumberRole, value.number);
+    auto* item = new GridItem();
+    item->kind = value.kind;
+    item->number = value.number;
+    item->rightAligned = value.kind == AdvancedGrid::CellKind::Number;
     item->setText(value.text);
-    const Qt::Alignment side = value.kind == AdvancedGrid::CellKind::Number ? Qt::AlignRight : Qt::AlignLeft;
-    item->setTextAlignment(side | Qt::AlignVCenter);
+    return item;
 }
 
 AdvancedGrid::CellValue load(const QTableWidgetItem* item)
@@ -27,9 +58,14 @@ AdvancedGrid::CellValue load(const QTableWidgetItem* item)
     if (!item)
         return {};
     AdvancedGrid::CellValue value;
-    value.kind = AdvancedGrid::CellKind(item->data(kKindRole).toInt());
     value.text = item->text();
-    value.number = item->data(kNumberRole).toDouble();
+    if (const auto* cell = dynamic_cast<const GridItem*>(item)) {
+        value.kind = cell->kind;
+        value.number = cell->number;
+    } else {
+        value.kind = AdvancedGrid::CellKind(item->data(kKindRole).toInt());
+        value.number = item->data(kNumberRole).toDouble();
+    }
     if (value.kind == AdvancedGrid::CellKind::Empty && !value.text.isEmpty())
         value.kind = AdvancedGrid::CellKind::Text;
     return value;
@@ -61,10 +97,18 @@ AdvancedGrid::AdvancedGrid(QWidget* parent)
     // the first cell when the grid gets the focus).
     m_view->setCurrentIndex(QModelIndex());
 
+    // A cell the operator types into while it has no item gets one of ours.
+    m_view->setItemPrototype(new GridItem());
     // What the operator types reads back as text (the program's writes block this).
     connect(m_view, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) {
+        const CellKind kind = item->text().isEmpty() ? CellKind::Empty : CellKind::Text;
+        if (auto* cell = dynamic_cast<GridItem*>(item)) {
+            cell->kind = kind;
+            cell->number = 0;
+            return;
+        }
         const QSignalBlocker blocker(item->tableWidget());
-        item->setData(kKindRole, int(item->text().isEmpty() ? CellKind::Empty : CellKind::Text));
+        item->setData(kKindRole, int(kind));
         item->setData(kNumberRole, 0.0);
     });
     updateHeadings();
@@ -89,7 +133,7 @@ void AdvancedGrid::setRowCount(int rows)
     m_view->setRowCount(qMax(0, rows - 1));
     // Rows without a heading item would show Qt's own numbers.
     for (int r = before; r < m_view->rowCount(); ++r)
-        m_view->setVerticalHeaderItem(r, new QTableWidgetItem());
+        m_view->setVerticalHeaderItem(r, newItem({}));
     m_rows = rows;
     updateHeadings();
 }
@@ -100,7 +144,7 @@ void AdvancedGrid::setColumnCount(int columns)
     const int before = m_view->columnCount();
     m_view->setColumnCount(qMax(0, columns - 1));
     for (int c = before; c < m_view->columnCount(); ++c)
-        m_view->setHorizontalHeaderItem(c, new QTableWidgetItem());
+        m_view->setHorizontalHeaderItem(c, newItem({}));
     m_columns = columns;
     updateHeadings();
 }
@@ -111,9 +155,7 @@ int AdvancedGrid::insertColumn(int index, const QString& heading)
         m_columns = 1;  // the heading column comes first
     index = qBound(1, index, m_columns);
     m_view->insertColumn(index - 1);
-    auto* item = new QTableWidgetItem();
-    store(item, CellValue::ofText(heading));
-    m_view->setHorizontalHeaderItem(index - 1, item);
+    m_view->setHorizontalHeaderItem(index - 1, newItem(CellValue::ofText(heading)));
     ++m_columns;
     updateHeadings();
     return index;
@@ -125,24 +167,10 @@ int AdvancedGrid::appendRow(const QString& heading)
         m_rows = 1;  // the heading row comes first
     const int viewRow = m_view->rowCount();
     m_view->insertRow(viewRow);
-    auto* item = new QTableWidgetItem();
-    store(item, CellValue::ofText(heading));
-    m_view->setVerticalHeaderItem(viewRow, item);
+    m_view->setVerticalHeaderItem(viewRow, newItem(CellValue::ofText(heading)));
     ++m_rows;
     updateHeadings();
     return m_rows - 1;
-}
-
-QTableWidgetItem* AdvancedGrid::itemFor(int row, int column, bool create)
-{
-    if (row <= 0 || column <= 0)
-        return nullptr;
-    QTableWidgetItem* item = m_view->item(row - 1, column - 1);
-    if (!item && create) {
-        item = new QTableWidgetItem();
-        m_view->setItem(row - 1, column - 1, item);
-    }
-    return item;
 }
 
 const QTableWidgetItem* AdvancedGrid::itemFor(int row, int column) const
@@ -161,29 +189,22 @@ void AdvancedGrid::setCell(int row, int column, int cellType, const CellValue& v
     const QSignalBlocker blocker(m_view);
     if (row == 0 && column == 0) {
         m_corner = value;
-    } else if (row == 0 || column == 0) {
-        auto* heading = new QTableWidgetItem();
-        store(heading, value);
-        if (row == 0)
-            m_view->setHorizontalHeaderItem(column - 1, heading);
-        else
-            m_view->setVerticalHeaderItem(row - 1, heading);
+        return;
+    }
+    // Every write puts in a new item, filled before it joins the table: the
+    // model then changes once and repaints the cell or heading itself.
+    GridItem* item = newItem(value);
+    if (row == 0) {
+        m_view->setHorizontalHeaderItem(column - 1, item);
+    } else if (column == 0) {
+        m_view->setVerticalHeaderItem(row - 1, item);
     } else {
-        // A new cell is filled before it joins the table: each change of an
-        // item in the table is a round through the model and the view.
-        QTableWidgetItem* item = itemFor(row, column, false);
-        const bool fresh = !item;
-        if (fresh)
-            item = new QTableWidgetItem();
-        store(item, value);
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         if (cellType == kEditCell)
             flags |= Qt::ItemIsEditable;
         item->setFlags(flags);
-        if (fresh)
-            m_view->setItem(row - 1, column - 1, item);
+        m_view->setItem(row - 1, column - 1, item);
     }
-    m_view->viewport()->update();
 }
 
 void AdvancedGrid::setCellText(int row, int column, int cellType, const QString& text)

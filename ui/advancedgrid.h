@@ -60,7 +60,6 @@ public:
     QTableWidget* view() const { return m_view; }
 
 private:
-    QTableWidgetItem* itemFor(int row, int column, bool create);
     const QTableWidgetItem* itemFor(int row, int column) const;
     void updateHeadings();
 

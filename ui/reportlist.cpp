@@ -1,9 +1,10 @@
 #include "ui/reportlist.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -11,13 +12,112 @@
 
 namespace ui {
 
+// The cells behind the list: one text list and one hidden value per row. A
+// row may hold fewer texts than there are columns; the missing cells are "".
+class ReportModel : public QAbstractTableModel {
+public:
+    struct Row {
+        QStringList cells;
+        int value = 0;
+    };
+
+    QStringList headings;
+    QList<Row> rows;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(headings.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return rows.at(index.row()).cells.value(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return headings.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    // Rows keep at most one text per column.
+    QStringList fitted(const QStringList& cells) const
+    {
+        return cells.size() > headings.size() ? cells.mid(0, headings.size()) : cells;
+    }
+
+    void insertColumnAt(int index, const QString& heading)
+    {
+        beginInsertColumns(QModelIndex(), index, index);
+        headings.insert(index, heading);
+        for (Row& row : rows) {
+            if (row.cells.size() > index)
+                row.cells.insert(index, QString());
+        }
+        endInsertColumns();
+    }
+    void removeColumnAt(int index)
+    {
+        beginRemoveColumns(QModelIndex(), index, index);
+        headings.removeAt(index);
+        for (Row& row : rows) {
+            if (row.cells.size() > index)
+                row.cells.removeAt(index);
+        }
+        endRemoveColumns();
+    }
+    void setHeading(int index, const QString& heading)
+    {
+        headings[index] = heading;
+        Q_EMIT headerDataChanged(Qt::Horizontal, index, index);
+    }
+    void appendRows(QList<Row> added)
+    {
+        if (added.isEmpty())
+            return;
+        const int first = int(rows.size());
+        beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
+        if (rows.isEmpty())
+            rows = std::move(added);
+        else
+            rows.append(added);
+        endInsertRows();
+    }
+    void removeRowsAt(int first, int count)
+    {
+        if (count <= 0)
+            return;
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+        rows.remove(first, count);
+        endRemoveRows();
+    }
+    void setText(int row, int column, const QString& text)
+    {
+        QStringList& cells = rows[row].cells;
+        while (cells.size() <= column)
+            cells.append(QString());
+        cells[column] = text;
+        const QModelIndex at = index(row, column);
+        Q_EMIT dataChanged(at, at, {Qt::DisplayRole});
+    }
+};
+
 namespace {
 
 // The table inside: a press on no row clears the selection, double clicks
 // and Enter are reported whether or not they hit a row.
-class ReportTable : public QTableWidget {
+class ReportTable : public QTableView {
 public:
-    using QTableWidget::QTableWidget;
+    using QTableView::QTableView;
 
     std::function<void()> onDoubleClick;
     std::function<void()> onEnter;
@@ -29,12 +129,12 @@ protected:
             clearSelection();
             setCurrentIndex(QModelIndex());
         }
-        QTableWidget::mousePressEvent(event);
+        QTableView::mousePressEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        QTableWidget::mouseDoubleClickEvent(event);
+        QTableView::mouseDoubleClickEvent(event);
         if (onDoubleClick)
             onDoubleClick();
     }
@@ -46,16 +146,9 @@ protected:
             event->accept();
             return;
         }
-        QTableWidget::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
     }
 };
-
-QTableWidgetItem* cellItem(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
 
 }  // namespace
 
@@ -64,6 +157,9 @@ ReportList::ReportList(QWidget* parent)
 {
     auto* table = new ReportTable(this);
     m_view = table;
+    m_model = new ReportModel();
+    m_model->setParent(this);
+    m_view->setModel(m_model);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -90,7 +186,7 @@ ReportList::ReportList(QWidget* parent)
         if (row >= 0)
             Q_EMIT rowActivated(row);
     };
-    connect(m_view, &QTableWidget::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             Q_EMIT rowActivated(index.row());
     });
@@ -100,126 +196,125 @@ ReportList::ReportList(QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ReportList::checkCurrentRow);
 }
 
+ReportList::~ReportList() = default;
+
 int ReportList::columnCount() const
 {
-    return m_view->columnCount();
+    return int(m_model->headings.size());
 }
 
 int ReportList::addColumn(const QString& heading, int width)
 {
-    return insertColumn(m_view->columnCount(), heading, width);
+    return insertColumn(columnCount(), heading, width);
 }
 
 int ReportList::insertColumn(int index, const QString& heading, int width)
 {
-    index = std::clamp(index, 0, m_view->columnCount());
-    m_view->insertColumn(index);
-    m_view->setHorizontalHeaderItem(index, new QTableWidgetItem(heading));
+    index = std::clamp(index, 0, columnCount());
+    m_model->insertColumnAt(index, heading);
     m_view->setColumnWidth(index, width);
     return index;
 }
 
 void ReportList::removeColumn(int index)
 {
-    if (index >= 0 && index < m_view->columnCount())
-        m_view->removeColumn(index);
+    if (index >= 0 && index < columnCount())
+        m_model->removeColumnAt(index);
     checkCurrentRow();
 }
 
 void ReportList::removeAllColumns()
 {
-    m_view->setColumnCount(0);
+    while (columnCount() > 0)
+        m_model->removeColumnAt(columnCount() - 1);
     checkCurrentRow();
 }
 
 QString ReportList::columnHeading(int index) const
 {
-    const QTableWidgetItem* item = m_view->horizontalHeaderItem(index);
-    return item ? item->text() : QString();
+    return m_model->headings.value(index);
 }
 
 void ReportList::setColumnHeading(int index, const QString& heading)
 {
-    if (index >= 0 && index < m_view->columnCount())
-        m_view->setHorizontalHeaderItem(index, new QTableWidgetItem(heading));
+    if (index >= 0 && index < columnCount())
+        m_model->setHeading(index, heading);
 }
 
 int ReportList::columnWidth(int index) const
 {
-    return index >= 0 && index < m_view->columnCount() ? m_view->columnWidth(index) : 0;
+    return index >= 0 && index < columnCount() ? m_view->columnWidth(index) : 0;
 }
 
 void ReportList::setColumnWidth(int index, int width)
 {
-    if (index >= 0 && index < m_view->columnCount())
+    if (index >= 0 && index < columnCount())
         m_view->setColumnWidth(index, width);
 }
 
 int ReportList::rowCount() const
 {
-    return m_view->rowCount();
+    return int(m_model->rows.size());
 }
 
 int ReportList::addRow(const QString& firstCell, int value)
 {
-    const int row = m_view->rowCount();
-    m_view->insertRow(row);
-    // The hidden value lives with the row's (hidden) heading, so it moves with the row.
-    auto* heading = new QTableWidgetItem();
-    heading->setData(Qt::UserRole, value);
-    m_view->setVerticalHeaderItem(row, heading);
-    if (m_view->columnCount() > 0)
-        m_view->setItem(row, 0, cellItem(firstCell));
-    return row;
+    ReportModel::Row row;
+    if (columnCount() > 0)
+        row.cells.append(firstCell);
+    row.value = value;
+    m_model->appendRows({row});
+    return rowCount() - 1;
+}
+
+void ReportList::appendRows(const QList<QStringList>& rows)
+{
+    QList<ReportModel::Row> added;
+    added.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        added.append({m_model->fitted(cells), 0});
+    m_model->appendRows(std::move(added));
 }
 
 void ReportList::removeRow(int row)
 {
-    if (row >= 0 && row < m_view->rowCount())
-        m_view->removeRow(row);
+    if (row >= 0 && row < rowCount())
+        m_model->removeRowsAt(row, 1);
     checkCurrentRow();
 }
 
 void ReportList::removeAllRows()
 {
-    m_view->setRowCount(0);
+    m_model->removeRowsAt(0, rowCount());
     checkCurrentRow();
 }
 
 QString ReportList::cellText(int row, int column) const
 {
-    const QTableWidgetItem* item = m_view->item(row, column);
-    return item ? item->text() : QString();
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return QString();
+    return m_model->rows.at(row).cells.value(column);
 }
 
 void ReportList::setCellText(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= m_view->rowCount() || column < 0 || column >= m_view->columnCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
-    if (QTableWidgetItem* item = m_view->item(row, column))
-        item->setText(text);
-    else
-        m_view->setItem(row, column, cellItem(text));
+    m_model->setText(row, column, text);
 }
 
 int ReportList::rowValue(int row) const
 {
-    if (row < 0 || row >= m_view->rowCount())
+    if (row < 0 || row >= rowCount())
         return 0;
-    const QTableWidgetItem* heading = m_view->verticalHeaderItem(row);
-    return heading ? heading->data(Qt::UserRole).toInt() : 0;
+    return m_model->rows.at(row).value;
 }
 
 void ReportList::setRowValue(int row, int value)
 {
-    if (row < 0 || row >= m_view->rowCount())
+    if (row < 0 || row >= rowCount())
         return;
-    QTableWidgetItem* heading = m_view->verticalHeaderItem(row);
-    if (!heading) {
-        heading = new QTableWidgetItem();
-        m_view->setVerticalHeaderItem(row, heading);
-    }
-    heading->setData(Qt::UserRole, value);
+    m_model->rows[row].value = value;
 }
 
 void ReportList::setMultiSelection(bool several)
@@ -244,7 +339,7 @@ int ReportList::currentRow() const
 
 void ReportList::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_view->rowCount()) {
+    if (row < 0 || row >= rowCount()) {
         m_view->clearSelection();
         m_view->setCurrentIndex(QModelIndex());
     } else {
@@ -264,7 +359,7 @@ int ReportList::selectedValue() const
 QList<int> ReportList::selectedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < m_view->rowCount(); ++row) {
+    for (int row = 0; row < rowCount(); ++row) {
         // Column 0 tells: a column added after the selection is not selected.
         if (m_view->selectionModel()->isSelected(m_view->model()->index(row, 0)))
             rows.append(row);
@@ -277,13 +372,13 @@ void ReportList::selectRows(const QList<int>& rows)
     m_view->clearSelection();
     QItemSelection selection;
     for (int row : rows) {
-        if (row >= 0 && row < m_view->rowCount()) {
+        if (row >= 0 && row < rowCount()) {
             const QModelIndex index = m_view->model()->index(row, 0);
             selection.select(index, index);
         }
     }
     m_view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (!rows.isEmpty() && rows.constFirst() >= 0 && rows.constFirst() < m_view->rowCount())
+    if (!rows.isEmpty() && rows.constFirst() >= 0 && rows.constFirst() < rowCount())
         m_view->selectionModel()->setCurrentIndex(m_view->model()->index(rows.constFirst(), 0),
                                                   QItemSelectionModel::NoUpdate);
     checkCurrentRow();

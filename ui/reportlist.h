@@ -2,11 +2,14 @@
 
 #include <QList>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
-class QTableWidget;
+class QTableView;
 
 namespace ui {
+
+class ReportModel;
 
 // A report-style list view: columns with headings and widths, made and
 // removed at run time, and rows of cell texts that each carry a hidden
@@ -17,6 +20,8 @@ namespace ui {
 // selected. currentRowChanged is raised on every change of it, by the
 // operator or by the program (setCurrentRow, removing rows), -1 included.
 // A press on no row clears the selection, as the operator expects.
+// The texts live in plain string lists behind a table view, with no object
+// per cell, so lists of thousands of rows fill and empty quickly.
 class ReportList : public QWidget {
     Q_OBJECT
 
@@ -24,6 +29,7 @@ public:
     static constexpr int kDefaultColumnWidth = 80;
 
     explicit ReportList(QWidget* parent = nullptr);
+    ~ReportList() override;
 
     // --- Columns (0-based).
     int columnCount() const;
@@ -41,6 +47,9 @@ public:
     int rowCount() const;
     // Adds a row after the last with its first cell and hidden value; gives its index.
     int addRow(const QString& firstCell = QString(), int value = 0);
+    // Adds a row after the last for each entry, its cells from the texts
+    // (extra texts left out), hidden values 0, in one change.
+    void appendRows(const QList<QStringList>& rows);
     void removeRow(int row);
     void removeAllRows();
     QString cellText(int row, int column) const;  // "" outside the list
@@ -60,7 +69,7 @@ public:
     QList<int> selectedRows() const;
     void selectRows(const QList<int>& rows);
 
-    QTableWidget* view() const { return m_view; }
+    QTableView* view() const { return m_view; }
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -74,7 +83,8 @@ Q_SIGNALS:
 private:
     void checkCurrentRow();
 
-    QTableWidget* m_view;
+    QTableView* m_view;
+    ReportModel* m_model;
     int m_lastCurrentRow = -1;
 };
 

@@ -6,10 +6,12 @@
 #include "data/deliveredtables.h"
 #include "data/localdataaccess.h"
 #include "payroll/wagemanagementwindow.h"
+#include "personnel/personnelfilewindow.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
 #include "ui/picturebox.h"
 #include "ui/programend.h"
+#include "ui/reportlist.h"
 #include "ui/rollupmenu.h"
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
@@ -437,9 +439,16 @@ TEST_F(MainWindowTest, PersonnelFileListsTheNumberAndTextFieldsInFieldOrder)
     EXPECT_EQ(gPersonnelColumnFields, expected);
     EXPECT_EQ(gPersonnelColumnCaptions, expected);
     EXPECT_EQ(gPersonnelTablePath, employees);
-    EXPECT_EQ(gPersonnelFilter, u8("员工姓名=ABC"));
-    EXPECT_EQ(TableDatabase::instance().currentPath(), employees);
-    EXPECT_EQ(TableDatabase::instance().currentAlias(), QString());
+    // The window opened on those columns; choosing "显示全部" cleared the
+    // filter, and the list closed the employee table after filling.
+    auto* personnel = ui::loadedWindow<PersonnelFileWindow>();
+    ASSERT_NE(personnel, nullptr);
+    QStringList headings;
+    for (int c = 0; c < personnel->超级列表框1->columnCount(); ++c)
+        headings.append(personnel->超级列表框1->columnHeading(c));
+    EXPECT_EQ(headings, expected);
+    EXPECT_EQ(gPersonnelFilter, QString());
+    EXPECT_FALSE(TableDatabase::instance().isOpen(employees));
 }
 
 TEST_F(MainWindowTest, PersonnelFileWithoutTheEmployeeTableTakesNoOtherTablesFields)
@@ -463,11 +472,30 @@ TEST_F(MainWindowTest, CategorySettingsHandTheFourCategoriesToItsWindow)
     login.logsIn(kFirstAccount);
     MainWindow* window = load();
     ASSERT_NE(window, nullptr);
+    // The window reads the parameters while it opens.
+    session.onModal(u8("InfoSettingsWindow"), [](ui::Window& w) {
+        EXPECT_EQ(w.windowTitle(), u8("信息设置"));
+        w.destroyWindow();
+    });
     window->工具条1->button(8)->click();
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("InfoSettingsWindow")});
     EXPECT_EQ(gCategoryTablePaths, QStringList(4, dataPath("员工信息类别.edb")));
     EXPECT_EQ(gCategoryFilters, (QStringList{u8("类别名称=学历"), u8("类别名称=职务"), u8("类别名称=籍贯"),
                                              u8("类别名称=银行名称")}));
     EXPECT_EQ(gCategoryEntryFields, QStringList(4, u8("字段名称")));
+}
+
+TEST_F(MainWindowTest, AutoUpdateLoadsItsWindowModally)
+{
+    login.logsIn(kFirstAccount);
+    MainWindow* window = load();
+    ASSERT_NE(window, nullptr);
+    session.onModal(u8("AutoUpdateWindow"), [](ui::Window& w) {
+        EXPECT_EQ(w.windowTitle(), u8("自动更新(年龄和工龄)"));
+        w.destroyWindow();
+    });
+    window->卷帘式菜单1->clickItem(0, 1);
+    EXPECT_EQ(session.modalLoads(), QStringList{u8("AutoUpdateWindow")});
 }
 
 // Records every table that the data-access objects newly open.

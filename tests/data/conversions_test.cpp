@@ -65,6 +65,7 @@ TEST_F(ConversionsTest, NumberToTextGivesAtMostFifteenDigitsAndNoExponent)
         {2.0 / 3, "0.666666666666667"},
         {123456789012345678.0, "123456789012346000"},
         {1e15, "1000000000000000"},
+        {-999999999999999.0, "-999999999999999"},
         {std::numeric_limits<double>::quiet_NaN(), "0"},
         {std::numeric_limits<double>::infinity(), "0"},
         {-std::numeric_limits<double>::infinity(), "0"},

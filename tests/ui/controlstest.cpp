@@ -196,6 +196,45 @@ TEST(ReportList, RowsCarryHiddenValuesAndTheSelectionIsReported)
     EXPECT_EQ(current.last().at(0).toInt(), -1);
 }
 
+// Rows appended in one block: cells from the texts, extra texts left out,
+// missing ones empty, hidden values 0; after removing every row nothing of
+// the old rows survives.
+TEST(ReportList, RowsAppendedInOneBlock)
+{
+    ui::ReportList list;
+    QSignalSpy current(&list, &ui::ReportList::currentRowChanged);
+    list.addColumn(QStringLiteral("编号"));
+    list.addColumn(QStringLiteral("姓名"));
+    list.addRow(QStringLiteral("A"), 5);
+    list.setCellText(0, 1, QStringLiteral("甲"));
+    list.addRow(QStringLiteral("B"), 6);
+    list.setCurrentRow(1);
+
+    list.removeAllRows();
+    list.appendRows({{QStringLiteral("C")}, {QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("extra")},
+                     {QStringLiteral("E"), QStringLiteral("戊")}});
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_EQ(current.last().at(0).toInt(), -1);
+    QStringList cells;
+    for (int r = 0; r < 3; ++r)
+        cells << list.cellText(r, 0) << list.cellText(r, 1) << list.cellText(r, 2);
+    EXPECT_EQ(cells, QStringList({QStringLiteral("C"), QString(), QString(), QStringLiteral("D"), QStringLiteral("丁"),
+                                  QString(), QStringLiteral("E"), QStringLiteral("戊"), QString()}));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(list.rowValue(r), 0) << r;
+
+    // A column added later is empty in every row, also in rows with fewer texts.
+    list.insertColumn(1, QStringLiteral("部门"));
+    EXPECT_EQ(list.cellText(1, 1), QString());
+    EXPECT_EQ(list.cellText(1, 2), QStringLiteral("丁"));
+    EXPECT_EQ(list.cellText(0, 0), QStringLiteral("C"));
+    list.setCellText(0, 2, QStringLiteral("丙"));
+    EXPECT_EQ(list.cellText(0, 2), QStringLiteral("丙"));
+    list.appendRows({});
+    EXPECT_EQ(list.rowCount(), 3);
+}
+
 TEST(ReportList, PressOnNoRowClearsTheSelectionBeforeTheDoubleClick)
 {
     ui::ReportList list;
@@ -429,6 +468,21 @@ TEST(AdvancedGrid, HeadingsInRowZeroAndColumnZeroAndTypedCells)
     edited->setText(QStringLiteral("1800"));
     EXPECT_EQ(grid.cell(1, 4).kind, Kind::Text);
     EXPECT_EQ(grid.cellText(1, 4), QStringLiteral("1800"));
+    EXPECT_TRUE(edited->textAlignment() & Qt::AlignRight);  // it stays on the amounts' side
+    // Typed into a cell the program never wrote: the view's editor goes through the model.
+    QAbstractItemModel* model = grid.view()->model();
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("typed")));
+    EXPECT_EQ(grid.cell(2, 2).kind, Kind::Text);
+    EXPECT_EQ(grid.cellText(2, 2), QStringLiteral("typed"));
+    // A write over a cell takes the new value's kind and side.
+    grid.setCellNumber(1, 1, ui::AdvancedGrid::kEditCell, -3);
+    EXPECT_EQ(grid.cell(1, 1).kind, Kind::Number);
+    EXPECT_EQ(grid.cellText(1, 1), QStringLiteral("-3"));
+    EXPECT_TRUE(grid.view()->item(0, 0)->textAlignment() & Qt::AlignRight);
+    grid.setCellText(1, 1, 0, QStringLiteral("A001"));
+    EXPECT_EQ(grid.cell(1, 1).kind, Kind::Text);
+    EXPECT_TRUE(grid.view()->item(0, 0)->textAlignment() & Qt::AlignLeft);
+    EXPECT_FALSE(grid.view()->item(0, 0)->flags() & Qt::ItemIsEditable);
 
     EXPECT_EQ(grid.cursorRow(), 0);
     grid.setCursor(2, 1);

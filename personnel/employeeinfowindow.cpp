@@ -1,0 +1,560 @@
+#include "personnel/employeeinfowindow.h"
+
+#include "data/conversions.h"
+#include "data/localdataaccess.h"
+#include "data/recordlookup.h"
+#include "personnel/departmenttree.h"
+#include "personnel/selectdepartmentwindow.h"
+#include "state/globals.h"
+#include "ui/combobox.h"
+#include "ui/controls.h"
+#include "ui/datepicker.h"
+#include "ui/dialogs.h"
+#include "ui/editbox.h"
+#include "ui/picturebox.h"
+
+#include <QDate>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kNumber = QStringLiteral("员工编号");
+const QString kName = QStringLiteral("员工姓名");
+const QString kSex = QStringLiteral("性别");
+const QString kAge = QStringLiteral("年龄");
+const QString kAddress = QStringLiteral("联系地址");
+const QString kPostCode = QStringLiteral("邮政编码");
+const QString kTelephone = QStringLiteral("电话");
+const QString kEmail = QStringLiteral("电子邮件");
+const QString kIdCard = QStringLiteral("身份证号码");
+const QString kMarried = QStringLiteral("婚否");
+const QString kBankAccount = QStringLiteral("银行号码");
+const QString kPhoto = QStringLiteral("像片");
+const QString kRemarks = QStringLiteral("备注");
+const QString kDepartmentCode = QStringLiteral("部门编码");
+const QString kEducation = QStringLiteral("学历");
+const QString kNativePlace = QStringLiteral("籍贯");
+const QString kDuty = QStringLiteral("职务");
+const QString kBankName = QStringLiteral("银行名称");
+const QString kBirth = QStringLiteral("出生日期");
+const QString kJoined = QStringLiteral("本单位工作时间");
+const QString kStarted = QStringLiteral("参加工作时间");
+const QString kYearsHere = QStringLiteral("本单位工作工龄");
+const QString kYearsWorking = QStringLiteral("工作工龄");
+const QString kCategory = QStringLiteral("类别名称");
+const QString kEntryText = QStringLiteral("字段名称");
+const QString kDepartmentName = QStringLiteral("部门名称");
+
+const QString kTakenNumber = QStringLiteral("员工编号已被使用，员工编号必须是唯一的且不为空的数据。");
+const QString kEmptyNumber = QStringLiteral("使用了空员工编号，员工编号必须是唯一的且不为空的数据。");
+
+// A stored number as the 32-bit id the editor holds: truncated toward zero.
+qint32 toId(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double whole = std::trunc(value);
+    if (whole > double(std::numeric_limits<qint32>::max()) || whole < double(std::numeric_limits<qint32>::min()))
+        return 0;
+    return qint32(whole);
+}
+
+bool findEmployee(const QString& number)
+{
+    return findRecord(*gDataAccess, {{kNumber, OperatorCode::Equal, number}});
+}
+
+// The find-next-by-routine command of the table database behind the current object.
+bool findNextAccepted(const RecordPredicate& accept)
+{
+    auto* local = dynamic_cast<LocalDataAccess*>(gDataAccess.get());
+    return local && local->database().findNext(accept);
+}
+
+bool currentRecordIdIs(qint32 id)
+{
+    return gDataAccess->recordId() == id;
+}
+
+}  // namespace
+
+EmployeeInfoWindow::EmployeeInfoWindow()
+{
+    setWindowTitle(QStringLiteral("员工信息"));
+    setDesignSize(592, 469);
+
+    编号编辑框 = create<ui::EditBox>(QStringLiteral("编号编辑框"), 72, 9, 82, 18);
+    label(QStringLiteral("员工编号："), 编号编辑框);
+    姓名编辑框 = create<ui::EditBox>(QStringLiteral("姓名编辑框"), 200, 9, 82, 18);
+    label(QStringLiteral("姓名："), 姓名编辑框);
+    部门编辑框 = create<ui::EditBox>(QStringLiteral("部门编辑框"), 328, 9, 144, 18);
+    部门编辑框->setReadOnly(true);
+    label(QStringLiteral("部门："), 部门编辑框);
+    选择部门图形按钮 = create<QToolButton>(QStringLiteral("选择部门图形按钮"), 480, 10, 17, 13);
+    选择部门图形按钮->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    选择部门图形按钮->setIconSize(QSize(9, 9));
+    选择部门图形按钮->setToolTip(QStringLiteral("选择部门"));
+    关闭按钮 = create<ui::Button>(QStringLiteral("关闭按钮"), 512, 8, 56, 23);
+    关闭按钮->setText(QStringLiteral("关闭"));
+
+    分组框1 = create<QGroupBox>(QStringLiteral("分组框1"), 5, 37, 576, 387);
+    QWidget* group = 分组框1;
+    性别组合框 = create<ui::ComboBox>(QStringLiteral("性别组合框"), 49, 18, 99, 20, group);
+    性别组合框->appendItem(QStringLiteral("男"));
+    性别组合框->appendItem(QStringLiteral("女"));
+    label(QStringLiteral("性别："), 性别组合框, group);
+    婚否组合框 = create<ui::ComboBox>(QStringLiteral("婚否组合框"), 211, 18, 85, 20, group);
+    婚否组合框->appendItem(QStringLiteral("未婚"));
+    婚否组合框->appendItem(QStringLiteral("已婚"));
+    label(QStringLiteral("婚姻状况："), 婚否组合框, group);
+    籍贯组合框 = create<ui::ComboBox>(QStringLiteral("籍贯组合框"), 337, 18, 130, 20, group);
+    label(QStringLiteral("籍贯："), 籍贯组合框, group);
+    年龄编辑框 = create<ui::EditBox>(QStringLiteral("年龄编辑框"), 49, 43, 99, 20, group);
+    label(QStringLiteral("年龄："), 年龄编辑框, group);
+    身份证号编辑框 = create<ui::EditBox>(QStringLiteral("身份证号编辑框"), 211, 42, 256, 20, group);
+    身份证号编辑框->setByteLimit(18);
+    label(QStringLiteral("身份证号："), 身份证号编辑框, group);
+    银行名组合框 = create<ui::ComboBox>(QStringLiteral("银行名组合框"), 49, 68, 99, 20, group);
+    {
+        // "银行名称" and its "：" are two labels.
+        QLabel* colon = label(QStringLiteral("："), 银行名组合框, group);
+        auto* name = new QLabel(QStringLiteral("银行名称"), group);
+        // The room left of the box is narrow: a smaller font rather than a cut-off name.
+        QFont font = name->font();
+        while (name->fontMetrics().horizontalAdvance(name->text()) + 1 > colon->x() && font.pointSizeF() > 8) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+            name->setFont(font);
+        }
+        // What still does not fit runs into the blank half of the full-width colon.
+        const int width = name->fontMetrics().horizontalAdvance(name->text()) + 1;
+        name->setGeometry(std::max(0, colon->x() - width), colon->y(), width, colon->height());
+        colon->raise();
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    银行号编辑框 = create<ui::EditBox>(QStringLiteral("银行号编辑框"), 212, 67, 255, 20, group);
+    label(QStringLiteral("银行帐号："), 银行号编辑框, group);
+    地址编辑框 = create<ui::EditBox>(QStringLiteral("地址编辑框"), 49, 93, 242, 20, group);
+    label(QStringLiteral("地址："), 地址编辑框, group);
+    电话编辑框 = create<ui::EditBox>(QStringLiteral("电话编辑框"), 337, 93, 130, 20, group);
+    label(QStringLiteral("电话："), 电话编辑框, group);
+    邮编编辑框 = create<ui::EditBox>(QStringLiteral("邮编编辑框"), 49, 118, 99, 20, group);
+    label(QStringLiteral("邮编："), 邮编编辑框, group);
+    电邮编辑框 = create<ui::EditBox>(QStringLiteral("电邮编辑框"), 211, 119, 256, 20, group);
+    label(QStringLiteral("电子邮件："), 电邮编辑框, group);
+    学历组合框 = create<ui::ComboBox>(QStringLiteral("学历组合框"), 49, 147, 99, 20, group);
+    label(QStringLiteral("学历："), 学历组合框, group);
+    职务组合框 = create<ui::ComboBox>(QStringLiteral("职务组合框"), 211, 147, 130, 20, group);
+    label(QStringLiteral("职务："), 职务组合框, group);
+    for (ui::ComboBox* box : {籍贯组合框, 银行名组合框, 学历组合框, 职务组合框})
+        box->setTextEditable(true);
+    像片图片框 = create<ui::PictureBox>(QStringLiteral("像片图片框"), 471, 16, 97, 123, group);
+    像片图片框->setScaled(true);
+    像片图片框->setFrameShape(QFrame::StyledPanel);
+    像片图片框->setToolTip(QStringLiteral("双击选择像片"));
+    出生日期日期框 = create<ui::DatePicker>(QStringLiteral("出生日期日期框"), 107, 173, 112, 24, group);
+    label(QStringLiteral("出生日期："), 出生日期日期框, group);
+    本单位工作时间日期框 = create<ui::DatePicker>(QStringLiteral("本单位工作时间日期框"), 107, 205, 112, 24, group);
+    label(QStringLiteral("本单位工作时间："), 本单位工作时间日期框, group);
+    本单位工作工龄编辑框 = create<ui::EditBox>(QStringLiteral("本单位工作工龄编辑框"), 344, 206, 80, 20, group);
+    本单位工作工龄编辑框->setInput(ui::EditBox::Input::WholeNumber);
+    label(QStringLiteral("本单位工作工龄："), 本单位工作工龄编辑框, group);
+    参加工作时间日期框 = create<ui::DatePicker>(QStringLiteral("参加工作时间日期框"), 107, 236, 112, 24, group);
+    label(QStringLiteral("参加工作时间："), 参加工作时间日期框, group);
+    工作工龄编辑框 = create<ui::EditBox>(QStringLiteral("工作工龄编辑框"), 344, 236, 80, 20, group);
+    工作工龄编辑框->setInput(ui::EditBox::Input::WholeNumber);
+    label(QStringLiteral("工作工龄："), 工作工龄编辑框, group);
+    备注编辑框 = create<ui::EditBox>(QStringLiteral("备注编辑框"), 49, 275, 520, 64, group);
+    备注编辑框->setMultiLine(true);
+    label(QStringLiteral("备注："), 备注编辑框, group)->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    // A new employee's dates start at today, not at the day-number origin.
+    const DateTime today = toDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    for (ui::DatePicker* picker : {出生日期日期框, 本单位工作时间日期框, 参加工作时间日期框})
+        picker->setValue(today);
+
+    auto button = [this, group](const QString& name, const QString& text, int left) {
+        ui::Button* made = create<ui::Button>(name, left, 353, 64, 24, group);
+        made->setText(text);
+        return made;
+    };
+    到最前按钮 = button(QStringLiteral("到最前按钮"), QStringLiteral("到最前"), 48);
+    上一个按钮 = button(QStringLiteral("上一个按钮"), QStringLiteral("上一个"), 123);
+    下一个按钮 = button(QStringLiteral("下一个按钮"), QStringLiteral("下一个"), 198);
+    到最后按钮 = button(QStringLiteral("到最后按钮"), QStringLiteral("到最后"), 273);
+    新增按钮 = button(QStringLiteral("新增按钮"), QStringLiteral("新增"), 348);
+    保存按钮 = button(QStringLiteral("保存按钮"), QStringLiteral("保存"), 423);
+    删除按钮 = button(QStringLiteral("删除按钮"), QStringLiteral("删除"), 501);
+
+    connect(到最前按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onFirstClicked);
+    connect(上一个按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onPreviousClicked);
+    connect(下一个按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onNextClicked);
+    connect(到最后按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onLastClicked);
+    connect(新增按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onNewClicked);
+    connect(保存按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onSaveClicked);
+    connect(删除按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onDeleteClicked);
+    connect(像片图片框, &ui::PictureBox::doubleClicked, this, &EmployeeInfoWindow::onPhotoDoubleClicked);
+    connect(选择部门图形按钮, &QToolButton::clicked, this, &EmployeeInfoWindow::onSelectDepartmentClicked);
+    connect(关闭按钮, &ui::Button::clicked, this, &EmployeeInfoWindow::onCloseClicked);
+}
+
+QLabel* EmployeeInfoWindow::label(const QString& text, const QWidget* control, QWidget* container)
+{
+    auto* made = new QLabel(text, container ? container : client());
+    const int width = made->fontMetrics().horizontalAdvance(text) + 2;
+    made->setGeometry(control->x() - width - 2, control->y(), width, control->height());
+    made->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return made;
+}
+
+QString EmployeeInfoWindow::employeeTablePath()
+{
+    return gRunDirectory + QStringLiteral("数据库/员工信息.edb");
+}
+
+QString EmployeeInfoWindow::categoryTablePath()
+{
+    return gRunDirectory + QStringLiteral("数据库/员工信息类别.edb");
+}
+
+void EmployeeInfoWindow::selectEmployeeTable()
+{
+    gDataAccess->selectTable(employeeTablePath());
+}
+
+void EmployeeInfoWindow::selectCategoryTable()
+{
+    gDataAccess->selectTable(categoryTablePath());
+}
+
+void EmployeeInfoWindow::onCreated()
+{
+    replaceCurrentDataAccess();
+    openAllTables();
+    fillCategoryLists();
+    if (gEmployeeFormMode == 1) {
+        onNewClicked();
+        return;
+    }
+    // A 新增 left unsaved by an earlier opening must not turn a renumbering
+    // of the employee shown now into an added copy.
+    gNewEmployeePending = 0;
+    selectEmployeeTable();
+    gDataAccess->first();
+    findEmployee(gEmployeeId);  // a miss leaves the first record current
+    showRecord();
+}
+
+bool EmployeeInfoWindow::onCanClose()
+{
+    return true;
+}
+
+void EmployeeInfoWindow::onCloseClicked()
+{
+    destroyWindow();
+}
+
+void EmployeeInfoWindow::fillCategoryLists()
+{
+    selectCategoryTable();
+    const std::pair<ui::ComboBox*, QString> lists[] = {
+        {学历组合框, kEducation}, {籍贯组合框, kNativePlace}, {银行名组合框, kBankName}, {职务组合框, kDuty}};
+    for (const auto& [box, category] : lists) {
+        gDataAccess->first();
+        while (findRecord(*gDataAccess, {{kCategory, OperatorCode::Equal, category}})) {
+            box->appendItem(gDataAccess->readText(kEntryText));
+            if (!gDataAccess->skip(1) || gDataAccess->isAfterLast())
+                break;
+        }
+    }
+}
+
+void EmployeeInfoWindow::showRecord()
+{
+    showFields();
+    showDepartmentName();
+    showCategoryTexts();
+}
+
+void EmployeeInfoWindow::showFields()
+{
+    DataAccess& data = *gDataAccess;
+    编号编辑框->setText(data.readText(kNumber));
+    姓名编辑框->setText(data.readText(kName));
+    性别组合框->setCurrentIndex(data.readBool(kSex) ? 0 : 1);
+    年龄编辑框->setText(numberToText(data.readNumber(kAge)));
+    地址编辑框->setText(data.readText(kAddress));
+    邮编编辑框->setText(data.readText(kPostCode));
+    电话编辑框->setText(data.readText(kTelephone));
+    电邮编辑框->setText(data.readText(kEmail));
+    身份证号编辑框->setText(data.readText(kIdCard));
+    婚否组合框->setCurrentIndex(data.readBool(kMarried) ? 1 : 0);
+    银行号编辑框->setText(data.readText(kBankAccount));
+    像片图片框->setPicture(data.readBytes(kPhoto));
+    备注编辑框->setText(data.readText(kRemarks));
+    出生日期日期框->setValue(data.readDateTime(kBirth));
+    本单位工作时间日期框->setValue(data.readDateTime(kJoined));
+    参加工作时间日期框->setValue(data.readDateTime(kStarted));
+    本单位工作工龄编辑框->setText(numberToText(data.readNumber(kYearsHere)));
+    工作工龄编辑框->setText(numberToText(data.readNumber(kYearsWorking)));
+    gEmployeeDepartmentCode = data.readText(kDepartmentCode);
+    gEmployeeId = data.readText(kNumber);
+    gEducationEntryId = toId(data.readNumber(kEducation));
+    gNativePlaceEntryId = toId(data.readNumber(kNativePlace));
+    gDutyEntryId = toId(data.readNumber(kDuty));
+    gBankEntryId = toId(data.readNumber(kBankName));
+}
+
+void EmployeeInfoWindow::showDepartmentName()
+{
+    selectDepartmentTable(*gDataAccess);
+    gDataAccess->first();
+    // An empty code names no department, whatever the department table holds.
+    const bool found = !gEmployeeDepartmentCode.isEmpty()
+        && findRecord(*gDataAccess, {{kDepartmentCode, OperatorCode::Equal, gEmployeeDepartmentCode}});
+    部门编辑框->setText(found ? gDataAccess->readText(kDepartmentName) : QString());
+}
+
+bool EmployeeInfoWindow::isEducationEntry()
+{
+    return currentRecordIdIs(gEducationEntryId);
+}
+
+bool EmployeeInfoWindow::isNativePlaceEntry()
+{
+    return currentRecordIdIs(gNativePlaceEntryId);
+}
+
+bool EmployeeInfoWindow::isDutyEntry()
+{
+    return currentRecordIdIs(gDutyEntryId);
+}
+
+bool EmployeeInfoWindow::isBankEntry()
+{
+    return currentRecordIdIs(gBankEntryId);
+}
+
+void EmployeeInfoWindow::showCategoryTexts()
+{
+    selectCategoryTable();
+    const std::pair<ui::ComboBox*, bool (*)()> lookups[] = {{学历组合框, &EmployeeInfoWindow::isEducationEntry},
+                                                            {籍贯组合框, &EmployeeInfoWindow::isNativePlaceEntry},
+                                                            {职务组合框, &EmployeeInfoWindow::isDutyEntry},
+                                                            {银行名组合框, &EmployeeInfoWindow::isBankEntry}};
+    for (const auto& [box, accepts] : lookups) {
+        gDataAccess->first();
+        box->setText(findNextAccepted(accepts) ? gDataAccess->readText(kEntryText) : QString());
+    }
+}
+
+void EmployeeInfoWindow::onFirstClicked()
+{
+    selectEmployeeTable();
+    gDataAccess->goToRecord(1);
+    showRecord();
+}
+
+void EmployeeInfoWindow::onPreviousClicked()
+{
+    selectEmployeeTable();
+    gDataAccess->skip(-1);
+    if (gDataAccess->isBeforeFirst())
+        gDataAccess->skip(1);
+    showRecord();
+}
+
+void EmployeeInfoWindow::onNextClicked()
+{
+    selectEmployeeTable();
+    gDataAccess->skip(1);
+    if (gDataAccess->isAfterLast())
+        gDataAccess->skip(-1);
+    showRecord();
+}
+
+void EmployeeInfoWindow::onLastClicked()
+{
+    selectEmployeeTable();
+    gDataAccess->goToRecord(gDataAccess->recordCount());
+    showRecord();
+}
+
+void EmployeeInfoWindow::onNewClicked()
+{
+    for (ui::ComboBox* box : {籍贯组合框, 学历组合框, 银行名组合框, 职务组合框})
+        box->setText(QString());
+    for (ui::EditBox* box : {部门编辑框, 编号编辑框, 姓名编辑框, 地址编辑框, 备注编辑框})
+        box->setText(QString());
+    性别组合框->setText(QString());
+    婚否组合框->setText(QString());
+    for (ui::EditBox* box : {身份证号编辑框, 银行号编辑框, 电话编辑框, 电邮编辑框, 邮编编辑框, 年龄编辑框})
+        box->setText(QString());
+    像片图片框->setPicture(QByteArray());
+    gNewEmployeePending = 1;
+    gEmployeeId.clear();
+    // The new employee is saved with what the boxes show: no department and
+    // no category of the employee shown before.
+    gEmployeeDepartmentCode.clear();
+    gEducationEntryId = 0;
+    gNativePlaceEntryId = 0;
+    gDutyEntryId = 0;
+    gBankEntryId = 0;
+}
+
+void EmployeeInfoWindow::onPhotoDoubleClicked()
+{
+    const std::optional<QString> path =
+        ui::openFileDialog(QStringLiteral("打开文件"),
+                           QStringLiteral("所有文件(*.*)|*.*|位图(*.bmp)|*.bmp|JPGE(*.jpg)|*.jpg"));
+    if (!path)
+        return;
+    QFile file(*path);
+    // A file that cannot be read leaves the picture as it was.
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return;
+    像片图片框->setPicture(bytes);
+}
+
+void EmployeeInfoWindow::onSelectDepartmentClicked()
+{
+    ui::loadModal<SelectDepartmentWindow>(*gDataAccess, 部门编辑框);
+}
+
+bool EmployeeInfoWindow::findShownEmployee()
+{
+    selectEmployeeTable();
+    gDataAccess->first();
+    return !gEmployeeId.isEmpty() && findEmployee(gEmployeeId);
+}
+
+void EmployeeInfoWindow::onDeleteClicked()
+{
+    selectEmployeeTable();
+    // In the new-record state (or on an empty table) the boxes show no record: nothing to delete.
+    if (gEmployeeId.isEmpty())
+        return;
+    if (ui::messageBox(QStringLiteral("是否要彻底删除这条记录？"), ui::MessageIcon::Question,
+                       ui::MessageButtons::YesNo, QStringLiteral("提示"))
+        != ui::MessageAnswer::Yes)
+        return;
+    if (findShownEmployee())
+        gDataAccess->deleteRecord();
+    selectEmployeeTable();
+    showRecord();
+}
+
+void EmployeeInfoWindow::refuseNumber(const QString& message)
+{
+    ui::messageBox(message, ui::MessageIcon::Stop, ui::MessageButtons::Ok, QStringLiteral("错误"));
+    编号编辑框->setFocus();
+    编号编辑框->selectAll();
+}
+
+void EmployeeInfoWindow::onSaveClicked()
+{
+    const QString number = 编号编辑框->text();
+    if (number.isEmpty()) {
+        refuseNumber(kEmptyNumber);
+        return;
+    }
+    selectEmployeeTable();
+    gDataAccess->first();
+    if (number == gEmployeeId) {
+        saveRecord();
+        return;
+    }
+    if (findEmployee(number)) {
+        refuseNumber(kTakenNumber);
+        return;
+    }
+    if (gNewEmployeePending == 1) {
+        if (!gDataAccess->appendBlankRecord())
+            return;
+        gNewEmployeePending = 0;
+    } else if (!findShownEmployee()) {
+        // The boxes belong to no stored record (an empty table, the shown
+        // employee gone): they are saved as a new employee, never into the
+        // record that happens to be current.
+        selectEmployeeTable();
+        if (!gDataAccess->appendBlankRecord())
+            return;
+    }
+    gDataAccess->writeText(kNumber, number);
+    gEmployeeId = number;
+    saveRecord();
+}
+
+bool EmployeeInfoWindow::saveRecord()
+{
+    resolveCategoryIds();
+    return storeFields();
+}
+
+void EmployeeInfoWindow::resolveCategoryIds()
+{
+    selectCategoryTable();
+    const std::tuple<ui::ComboBox*, QString, qint32*> rows[] = {{学历组合框, kEducation, &gEducationEntryId},
+                                                                {籍贯组合框, kNativePlace, &gNativePlaceEntryId},
+                                                                {银行名组合框, kBankName, &gBankEntryId},
+                                                                {职务组合框, kDuty, &gDutyEntryId}};
+    for (const auto& [box, category, id] : rows) {
+        gDataAccess->first();
+        const QString text = box->text();
+        // An emptied box means no entry.
+        if (text.isEmpty()) {
+            *id = 0;
+            continue;
+        }
+        if (findRecord(*gDataAccess, {{kCategory, OperatorCode::Equal, category},
+                                      {kEntryText, OperatorCode::Equal, text}})) {
+            *id = gDataAccess->recordId();
+        } else if (gDataAccess->appendBlankRecord()) {
+            gDataAccess->writeText(kEntryText, text);
+            gDataAccess->writeText(kCategory, category);
+            *id = gDataAccess->recordId();
+        }
+    }
+}
+
+bool EmployeeInfoWindow::storeFields()
+{
+    if (!findShownEmployee())
+        return false;
+    DataAccess& data = *gDataAccess;
+    data.writeText(kName, 姓名编辑框->text());
+    data.writeBool(kSex, 性别组合框->currentIndex() == 0);
+    data.writeNumber(kAge, textToNumber(年龄编辑框->text()));
+    data.writeText(kAddress, 地址编辑框->text());
+    data.writeText(kTelephone, 电话编辑框->text());
+    电话编辑框->setText(data.readText(kTelephone));
+    data.writeText(kPostCode, 邮编编辑框->text());
+    data.writeText(kEmail, 电邮编辑框->text());
+    data.writeText(kIdCard, 身份证号编辑框->text());
+    data.writeBool(kMarried, 婚否组合框->currentIndex() == 1);
+    data.writeText(kBankAccount, 银行号编辑框->text());
+    data.writeBytes(kPhoto, 像片图片框->picture());
+    data.writeText(kRemarks, 备注编辑框->text());
+    data.writeText(kDepartmentCode, gEmployeeDepartmentCode);
+    data.writeNumber(kEducation, gEducationEntryId);
+    data.writeNumber(kNativePlace, gNativePlaceEntryId);
+    data.writeNumber(kDuty, gDutyEntryId);
+    data.writeNumber(kBankName, gBankEntryId);
+    data.writeDateTime(kBirth, 出生日期日期框->value());
+    data.writeDateTime(kJoined, 本单位工作时间日期框->value());
+    data.writeDateTime(kStarted, 参加工作时间日期框->value());
+    data.writeNumber(kYearsHere, textToNumber(本单位工作工龄编辑框->text()));
+    data.writeNumber(kYearsWorking, textToNumber(工作工龄编辑框->text()));
+    return true;
+}

@@ -1,0 +1,279 @@
+#include "personnel/personnelfilewindow.h"
+
+#include "data/conversions.h"
+#include "data/recordlookup.h"
+#include "personnel/departmenttree.h"
+#include "personnel/employeeinfowindow.h"
+#include "personnel/personaltemplatewindow.h"
+#include "state/globals.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/reportlist.h"
+#include "ui/toolbar.h"
+#include "ui/treeview.h"
+
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+
+#include <vector>
+
+namespace {
+
+bool isNumberCode(int code)
+{
+    return code == 2 || code == 3 || code == 4 || code == 5 || code == 17 || code == 20;
+}
+
+QString employeeTablePath()
+{
+    return gRunDirectory + QStringLiteral("数据库/员工信息.edb");
+}
+
+}  // namespace
+
+const QString PersonnelFileWindow::kShowAll = QStringLiteral("显示全部");
+
+PersonnelFileWindow::PersonnelFileWindow()
+{
+    setWindowTitle(QStringLiteral("人事档案"));
+    setDesignSize(707, 491);
+
+    编辑菜单 = menuBar()->addMenu(QStringLiteral("编辑"));
+    QAction* add = 编辑菜单->addAction(QStringLiteral("添加"));
+    QAction* modify = 编辑菜单->addAction(QStringLiteral("修改"));
+    QAction* remove = 编辑菜单->addAction(QStringLiteral("删除"));
+    编辑菜单->addSeparator();
+    QAction* print = 编辑菜单->addAction(QStringLiteral("打印"));
+
+    工具条1 = create<ui::ToolBar>(QStringLiteral("工具条1"), 0, 0, 701, 28);
+    QStyle* style = QApplication::style();
+    工具条1->appendButton(QStringLiteral("添加"), style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    工具条1->appendButton(QStringLiteral("修改"), style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    工具条1->appendSeparator();
+    工具条1->appendButton(QStringLiteral("删除"), style->standardIcon(QStyle::SP_TrashIcon));
+    工具条1->appendSeparator();
+    工具条1->appendButton(QStringLiteral("打印"), style->standardIcon(QStyle::SP_FileDialogContentsView));
+
+    部门树型框 = create<ui::TreeView>(QStringLiteral("部门树型框"), 4, 40, 160, 392);
+    超级列表框1 = create<ui::ReportList>(QStringLiteral("超级列表框1"), 168, 40, 528, 392);
+
+    connect(工具条1, &ui::ToolBar::buttonClicked, this, &PersonnelFileWindow::onToolbarButtonClicked);
+    connect(add, &QAction::triggered, this, &PersonnelFileWindow::onAddSelected);
+    connect(modify, &QAction::triggered, this, &PersonnelFileWindow::onModifySelected);
+    connect(remove, &QAction::triggered, this, &PersonnelFileWindow::onDeleteSelected);
+    connect(print, &QAction::triggered, this, &PersonnelFileWindow::onPrintSelected);
+    connect(超级列表框1, &ui::ReportList::rowActivated, this, &PersonnelFileWindow::onListItemActivated);
+    connect(超级列表框1, &ui::ReportList::contextMenuRequested, this, &PersonnelFileWindow::onListContextMenu);
+    connect(部门树型框, &ui::TreeView::selectionChanged, this, &PersonnelFileWindow::onDepartmentTreeSelected);
+}
+
+void PersonnelFileWindow::onCreated()
+{
+    buildColumns();
+    loadList(QString(), false);
+    loadDepartmentTree(部门树型框, departmentTablePath(), nullptr, false, gPersonnelDepartmentCodes, true);
+    部门树型框->addItem(-1, kShowAll);
+    部门树型框->setCurrentItem(部门树型框->count() - 1);
+}
+
+void PersonnelFileWindow::onWillBeDestroyed()
+{
+    // The program's state may be gone already when the end of the program destroys the window.
+    if (gDataAccess)
+        gDataAccess->closeTable(gPersonnelTablePath);
+}
+
+void PersonnelFileWindow::onResized()
+{
+    const int toolbarTop = 工具条1->y();
+    const int toolbarHeight = 工具条1->height();
+    const int toolbarClientHeight = ui::clientSize(工具条1).height();
+    const int treeTop = toolbarTop + toolbarClientHeight + 4;
+    const int bodyHeight = clientHeight() - toolbarHeight - 5;
+    部门树型框->setGeometry(部门树型框->x(), treeTop, 部门树型框->width(), bodyHeight);
+    超级列表框1->setGeometry(超级列表框1->x(), treeTop, clientWidth() - 部门树型框->width() - 10, bodyHeight);
+}
+
+void PersonnelFileWindow::buildColumns()
+{
+    for (int n = 超级列表框1->columnCount(); n > 0; --n)
+        超级列表框1->removeColumn(超级列表框1->columnCount() - 1);
+    for (const QString& caption : gPersonnelColumnCaptions)
+        超级列表框1->addColumn(caption, 80);
+}
+
+int PersonnelFileWindow::employeeIdColumn() const
+{
+    return int(gPersonnelColumnFields.indexOf(QStringLiteral("员工编号")));
+}
+
+QString PersonnelFileWindow::selectedEmployeeId() const
+{
+    const int row = 超级列表框1->currentRow();
+    const int column = employeeIdColumn();
+    if (row < 0 || column < 0)
+        return QString();
+    return 超级列表框1->cellText(row, column);
+}
+
+void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
+{
+    // The old rows go first: the table's reading can take the memory they free.
+    超级列表框1->removeAllRows();
+    DataAccess& data = *gDataAccess;
+    const QString& path = gPersonnelTablePath;
+    data.openTable(path);
+    // Only the employee table fills the list: when it cannot be made
+    // current, no other table's records are taken.
+    const bool selected = data.selectTable(path);
+    data.first();
+    if (!selected) {
+        data.closeTable(path);
+        return;
+    }
+
+    const int columns = int(std::min<qsizetype>(
+        byDepartment ? 超级列表框1->columnCount() : gPersonnelColumnCaptions.size(), gPersonnelColumnFields.size()));
+    // The kinds do not change while the list is filled.
+    std::vector<bool> numeric(columns);
+    for (int c = 0; c < columns; ++c)
+        numeric[c] = isNumberCode(data.fieldTypeCode(0, gPersonnelColumnFields.at(c)));
+    QList<QStringList> rows;
+    rows.reserve(data.recordCount());
+    auto addRow = [&] {
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            const QString& field = gPersonnelColumnFields.at(c);
+            cells.append(numeric[c] ? numberToText(data.readNumber(field)) : data.readText(field));
+        }
+        rows.append(cells);
+    };
+
+    if (byDepartment) {
+        const int count = data.recordCount();
+        for (int i = 0; i < count; ++i) {
+            if (isInDepartmentSubtree(data.readText(kDepartmentCodeField), prefix))
+                addRow();
+            data.skip(1);
+        }
+    } else if (!gPersonnelFilter.isEmpty()) {
+        while (data.find(gPersonnelFilter)) {
+            addRow();
+            if (!data.skip(1) || data.isAfterLast())
+                break;
+        }
+    } else {
+        const int count = data.recordCount();
+        for (int i = 0; i < count; ++i) {
+            addRow();
+            data.skip(1);
+        }
+    }
+    超级列表框1->appendRows(rows);
+    data.closeTable(path);
+}
+
+void PersonnelFileWindow::onDepartmentTreeSelected()
+{
+    const int item = 部门树型框->currentItem();
+    if (部门树型框->itemText(item) == kShowAll) {
+        gPersonnelFilter.clear();
+        loadList(QString(), false);
+        return;
+    }
+    // Item values are 1-based positions in the code list.
+    const int position = 部门树型框->itemValue(item);
+    loadList(gPersonnelDepartmentCodes.value(position - 1), true);
+}
+
+bool PersonnelFileWindow::runEmployeeAction(int mode, const QString& id)
+{
+    if (mode != 3) {
+        gEmployeeFormMode = mode;
+        gEmployeeId = id;
+        ui::loadModal<EmployeeInfoWindow>();
+        return true;
+    }
+    DataAccess& data = *gDataAccess;
+    const QString path = employeeTablePath();
+    data.openTable(path);
+    // No id, or the table not current: nothing is deleted from any table.
+    bool found = false;
+    if (!id.isEmpty() && data.selectTable(path)) {
+        data.first();
+        found = findRecord(data, {{QStringLiteral("员工编号"), OperatorCode::Equal, id}});
+    }
+    const bool deleted = found && data.deleteRecord();
+    data.closeTable(path);
+    return deleted;
+}
+
+void PersonnelFileWindow::onToolbarButtonClicked(int index)
+{
+    switch (index) {
+    case 0: onAddSelected(); break;
+    case 1: onModifySelected(); break;
+    case 3: onDeleteSelected(); break;
+    default: onPrintSelected(); break;
+    }
+}
+
+void PersonnelFileWindow::onAddSelected()
+{
+    runEmployeeAction(1, QString());
+    onDepartmentTreeSelected();
+}
+
+void PersonnelFileWindow::onModifySelected()
+{
+    runEmployeeAction(2, selectedEmployeeId());
+    onDepartmentTreeSelected();
+}
+
+void PersonnelFileWindow::onListItemActivated()
+{
+    onModifySelected();
+}
+
+void PersonnelFileWindow::onDeleteSelected()
+{
+    if (ui::messageBox(QStringLiteral("是否要彻底删除这条记录？"), ui::MessageIcon::Question,
+                       ui::MessageButtons::YesNo, QStringLiteral("提示"))
+        != ui::MessageAnswer::Yes)
+        return;
+    runEmployeeAction(3, selectedEmployeeId());
+    onDepartmentTreeSelected();
+}
+
+void PersonnelFileWindow::onPrintSelected()
+{
+    openPersonalTemplate(employeeTablePath(), gRunDirectory + QStringLiteral("数据库/表格模板.grd"),
+                         selectedEmployeeId(), QStringLiteral("8;2;2;2;2;3;3;4;4;5;5;6;6;7;7;8;8;22"),
+                         QStringLiteral("2;9;2;4;6;2;6;2;6;2;6;2;6;2;8;4;7;1"),
+                         QStringLiteral("员工编号;像片;员工姓名;性别;年龄;婚否;籍贯;身份证号码;银行号码;学历;"
+                                        "银行名称;电话;电子邮件;联系地址;邮政编码;部门编码;职务;备注"));
+}
+
+void PersonnelFileWindow::openPersonalTemplate(const QString& tablePath, const QString& templatePath,
+                                               const QString& id, const QString& rows, const QString& columns,
+                                               const QString& fields)
+{
+    gTemplateEmployeeTablePath = tablePath;
+    gTemplateFilePath = templatePath;
+    gTemplateEmployeeId = id;
+    gTemplateRows = rows.split(QLatin1Char(';'));
+    gTemplateColumns = columns.split(QLatin1Char(';'));
+    gTemplateFields = fields.split(QLatin1Char(';'));
+    if (ui::Window* open = ui::loadedWindow<PersonalTemplateWindow>())
+        ui::destroyWindow(open);
+    ui::loadModeless<PersonalTemplateWindow>();
+}
+
+void PersonnelFileWindow::onListContextMenu()
+{
+    ui::popupMenuAtCursor(编辑菜单);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/window.h"
+
+#include <QString>
+
+class QMenu;
+
+namespace ui {
+class ReportList;
+class ToolBar;
+class TreeView;
+}  // namespace ui
+
+// The non-modal window "人事档案": the department tree on the left, the
+// employees of the chosen department (and of every department below it) on
+// the right, and the actions 添加, 修改, 删除 and 打印 on the toolbar, in the
+// menu "编辑" and in its pop-up on a right click in the list.
+//
+// Parameters (set by the opener): gPersonnelTablePath, gPersonnelFilter,
+// gPersonnelColumnCaptions and gPersonnelColumnFields. The employee table is
+// open only while the list is filled (and while a delete runs); the list is
+// never edited in place, but refilled for the tree's current item after
+// every add, modify and delete.
+// Tree items: the departments as loadDepartmentTree gives them (item value =
+// index into gPersonnelDepartmentCodes) and, last, "显示全部" without a value.
+class PersonnelFileWindow : public ui::Window {
+    Q_OBJECT
+
+public:
+    PersonnelFileWindow();
+
+    ui::ToolBar* 工具条1;
+    ui::TreeView* 部门树型框;
+    ui::ReportList* 超级列表框1;
+    QMenu* 编辑菜单;
+
+    static const QString kShowAll;
+
+    void loadList(const QString& prefix, bool byDepartment);
+    void buildColumns();
+    int employeeIdColumn() const;
+    // The 员工编号 of the current row; "" with no current row or no such column.
+    QString selectedEmployeeId() const;
+    bool runEmployeeAction(int mode, const QString& id);
+    void openPersonalTemplate(const QString& tablePath, const QString& templatePath, const QString& id,
+                              const QString& rows, const QString& columns, const QString& fields);
+
+    // The actions, as the toolbar, the menu and the list raise them.
+    void onToolbarButtonClicked(int index);
+    void onAddSelected();
+    void onModifySelected();
+    void onDeleteSelected();
+    void onPrintSelected();
+    void onDepartmentTreeSelected();
+
+protected:
+    void onCreated() override;
+    void onWillBeDestroyed() override;
+    void onResized() override;
+
+private:
+    void onListItemActivated();
+    void onListContextMenu();
+};

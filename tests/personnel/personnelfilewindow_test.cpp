@@ -1,0 +1,309 @@
+#include "personnel/personnelfilewindow.h"
+
+#include "personnel/employeeinfowindow.h"
+#include "personnel/personaltemplatewindow.h"
+#include "personnel/selectdepartmentwindow.h"
+#include "tests/personnel/employeefixture.h"
+#include "ui/controls.h"
+#include "ui/editbox.h"
+#include "ui/listbox.h"
+#include "ui/reportlist.h"
+#include "ui/templategrid.h"
+#include "ui/toolbar.h"
+#include "ui/treeview.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral("是否要彻底删除这条记录？");
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class PersonnelFileTest : public EmployeeTest {
+protected:
+    void SetUp() override
+    {
+        EmployeeTest::SetUp();
+        addDepartments({{u("总部"), u("001")},
+                        {u("销售部"), u("001001")},
+                        {u("一组"), u("001001001")},
+                        {u("分部"), u("002")},
+                        {u("显示全部"), u("003")}});
+        addEmployees({{.number = u("E1"), .name = u("张三"), .departmentCode = u("001"), .age = 30},
+                      {.number = u("E2"), .name = u("李四"), .departmentCode = u("001001"), .age = 41},
+                      {.number = u("E3"), .name = u("王五"), .departmentCode = u("001001001")},
+                      {.number = u("E4"), .name = u("赵六"), .departmentCode = u("002")},
+                      {.number = u("E5"), .name = u("无部门"), .departmentCode = QString()},
+                      {.number = u("E6"), .name = u("撤销的"), .departmentCode = u("009")},
+                      {.number = u("E7"), .name = u("叫显示全部的"), .departmentCode = u("003")}});
+        // As the main window hands them over.
+        gPersonnelTablePath = employeePath();
+        gPersonnelFilter = u("员工姓名=ABC");
+        gPersonnelColumnFields = {u("员工编号"), u("员工姓名"), u("部门编码"), u("年龄")};
+        gPersonnelColumnCaptions = gPersonnelColumnFields;
+    }
+
+    PersonnelFileWindow* open()
+    {
+        PersonnelFileWindow* w = ui::loadModeless<PersonnelFileWindow>();
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+
+    static QStringList column(const PersonnelFileWindow& w, int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < w.超级列表框1->rowCount(); ++r)
+            cells << w.超级列表框1->cellText(r, c);
+        return cells;
+    }
+    static int treeItem(const PersonnelFileWindow& w, const QString& text, int from = 0)
+    {
+        for (int i = from; i < w.部门树型框->count(); ++i) {
+            if (w.部门树型框->itemText(i) == text)
+                return i;
+        }
+        return -1;
+    }
+    static int listRow(const PersonnelFileWindow& w, const QString& number)
+    {
+        return int(column(w, 0).indexOf(number));
+    }
+
+    const QStringList allNumbers = {u("E1"), u("E2"), u("E3"), u("E4"), u("E5"), u("E6"), u("E7")};
+};
+
+TEST_F(PersonnelFileTest, OpeningSelectsShowAllAndListsEveryEmployee)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("人事档案"));
+    const int last = w->部门树型框->count() - 1;
+    EXPECT_EQ(w->部门树型框->itemText(last), u("显示全部"));
+    EXPECT_EQ(w->部门树型框->parentItem(last), -1);
+    EXPECT_EQ(w->部门树型框->currentItem(), last);
+    EXPECT_EQ(gPersonnelFilter, QString());
+    EXPECT_EQ(column(*w, 0), allNumbers);
+    EXPECT_EQ(w->超级列表框1->columnHeading(1), u("员工姓名"));
+    EXPECT_EQ(w->超级列表框1->columnWidth(1), 80);
+    // A number field through the number-to-text conversion, a text field as it is.
+    EXPECT_EQ(w->超级列表框1->cellText(1, 3), u("41"));
+    EXPECT_EQ(w->超级列表框1->cellText(1, 1), u("李四"));
+    // The employee table is open only while the list is filled.
+    EXPECT_FALSE(db.isOpen(employeePath()));
+}
+
+TEST_F(PersonnelFileTest, AFillNotByDepartmentTakesEveryMatchOfTheFilter)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"员工姓名=王五", {u("E3")}},
+        {"年龄=0", {u("E3"), u("E4"), u("E5"), u("E6"), u("E7")}},
+        {"员工姓名=ABC", {}},
+        {"", allNumbers},
+    };
+    for (const auto& [filter, numbers] : cases) {
+        gPersonnelFilter = u(filter);
+        w->loadList(QString(), false);
+        EXPECT_EQ(column(*w, 0), numbers) << filter;
+    }
+}
+
+TEST_F(PersonnelFileTest, ADepartmentListsItsOwnEmployeesAndThoseBelowIt)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"总部", {u("E1"), u("E2"), u("E3")}},
+        {"销售部", {u("E2"), u("E3")}},
+        {"一组", {u("E3")}},
+        {"分部", {u("E4")}},
+    };
+    for (const auto& [name, numbers] : cases) {
+        w->部门树型框->setCurrentItem(treeItem(*w, u(name)));
+        EXPECT_EQ(column(*w, 0), numbers) << name;
+    }
+    // A department that is itself named "显示全部" lists everyone, as the item does.
+    w->部门树型框->setCurrentItem(treeItem(*w, u("显示全部")));
+    EXPECT_EQ(column(*w, 0), allNumbers);
+    w->部门树型框->setCurrentItem(treeItem(*w, u("分部")));
+    w->部门树型框->setCurrentItem(w->部门树型框->count() - 1);
+    EXPECT_EQ(column(*w, 0), allNumbers);
+    EXPECT_FALSE(db.isOpen(employeePath()));
+}
+
+TEST_F(PersonnelFileTest, NoRowOrNoNumberColumnGivesTheEmptyId)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->employeeIdColumn(), 0);
+    EXPECT_EQ(w->selectedEmployeeId(), QString());
+    w->超级列表框1->setCurrentRow(2);
+    EXPECT_EQ(w->selectedEmployeeId(), u("E3"));
+    gPersonnelColumnFields = {u("员工姓名"), u("年龄")};
+    EXPECT_EQ(w->employeeIdColumn(), -1);
+    EXPECT_EQ(w->selectedEmployeeId(), QString());
+
+    // Modify with the id "": the editor shows the first employee.
+    session.onModal<EmployeeInfoWindow>([](EmployeeInfoWindow& e) {
+        EXPECT_EQ(gEmployeeFormMode, 2);
+        EXPECT_EQ(e.编号编辑框->text(), u("E1"));
+        e.关闭按钮->click();
+    });
+    w->onModifySelected();
+    // Delete with the id "": nothing is removed.
+    session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+    w->onDeleteSelected();
+    EXPECT_EQ(storedNumbers(), allNumbers);
+}
+
+TEST_F(PersonnelFileTest, DeleteRemovesExactlyTheSelectedEmployee)
+{
+    addEmployees({{.number = u("E1 "), .name = u("带空格")}, {.number = u("E1' or 1"), .name = u("带引号")}});
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    QStringList expected = allNumbers + QStringList{u("E1 "), u("E1' or 1")};
+
+    w->超级列表框1->setCurrentRow(listRow(*w, u("E1 ")));
+    session.expectMessage(kDeleteQuestion, ui::MessageAnswer::No);
+    w->onDeleteSelected();
+    EXPECT_EQ(storedNumbers(), expected);
+    EXPECT_EQ(column(*w, 0), expected);
+    EXPECT_EQ(session.messages().last().title, u("提示"));
+
+    for (const QString& number : {u("E1 "), u("E1' or 1"), u("E4")}) {
+        w->超级列表框1->setCurrentRow(listRow(*w, number));
+        session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+        w->onDeleteSelected();
+        expected.removeOne(number);
+        EXPECT_EQ(storedNumbers(), expected) << number.toStdString();
+        EXPECT_EQ(column(*w, 0), expected);
+    }
+    EXPECT_FALSE(db.isOpen(employeePath()));
+}
+
+TEST_F(PersonnelFileTest, AnAddedEmployeeIsListedOnlyUnderItsDepartment)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    auto addUnderSales = [&](const QString& number) {
+        session.onModal<SelectDepartmentWindow>([](SelectDepartmentWindow& s) {
+            s.部门列表框->setSelectedIndex(1);  // 销售部
+            s.确定按钮->click();
+        });
+        session.onModal<EmployeeInfoWindow>([number](EmployeeInfoWindow& e) {
+            EXPECT_EQ(gEmployeeFormMode, 1);
+            EXPECT_EQ(e.编号编辑框->text(), QString());
+            e.编号编辑框->setText(number);
+            e.选择部门图形按钮->click();
+            e.保存按钮->click();
+            e.关闭按钮->click();
+        });
+        w->工具条1->button(0)->click();
+    };
+    w->部门树型框->setCurrentItem(treeItem(*w, u("分部")));
+    addUnderSales(u("N1"));
+    EXPECT_EQ(column(*w, 0), QStringList{u("E4")});
+    w->部门树型框->setCurrentItem(treeItem(*w, u("总部")));
+    addUnderSales(u("N2"));
+    EXPECT_EQ(column(*w, 0), (QStringList{u("E1"), u("E2"), u("E3"), u("N1"), u("N2")}));
+    EXPECT_EQ(storedOne(u("N1"), u("部门编码")), u("001001"));
+}
+
+TEST_F(PersonnelFileTest, ToolbarMenuAndPopUpRunTheActions)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->工具条1->entryCount(), 6);
+    EXPECT_TRUE(w->工具条1->isSeparator(2));
+    EXPECT_TRUE(w->工具条1->isSeparator(4));
+    QStringList menu;
+    for (QAction* action : w->编辑菜单->actions())
+        menu << (action->isSeparator() ? u("-") : action->text());
+    EXPECT_EQ(menu, (QStringList{u("添加"), u("修改"), u("删除"), u("-"), u("打印")}));
+
+    w->超级列表框1->setCurrentRow(1);
+    session.onModal<EmployeeInfoWindow>([](EmployeeInfoWindow& e) {
+        EXPECT_EQ(gEmployeeFormMode, 2);
+        EXPECT_EQ(e.编号编辑框->text(), u("E2"));
+        e.关闭按钮->click();
+    });
+    w->工具条1->button(1)->click();
+    // The refill after the editor loses the selection.
+    EXPECT_EQ(w->超级列表框1->currentRow(), -1);
+
+    w->超级列表框1->setCurrentRow(2);
+    session.expectMessage(kDeleteQuestion, ui::MessageAnswer::No);
+    w->工具条1->button(3)->click();
+    w->工具条1->button(5)->click();
+    auto* shown = ui::loadedWindow<PersonalTemplateWindow>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(gTemplateEmployeeId, u("E3"));
+
+    // A right click in the list pops up the menu 编辑; its 删除 asks.
+    session.answerPopup(u("删除"));
+    session.expectMessage(kDeleteQuestion, ui::MessageAnswer::No);
+    Q_EMIT w->超级列表框1->contextMenuRequested(QPoint(10, 10));
+    ASSERT_EQ(session.popups().size(), 1);
+    EXPECT_EQ(session.popups().at(0).items, menu);
+    EXPECT_EQ(session.modalLoads(), QStringList{u("EmployeeInfoWindow")});
+}
+
+TEST_F(PersonnelFileTest, PrintingTwiceReplacesTheTemplateWindow)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->超级列表框1->setCurrentRow(listRow(*w, u("E2")));
+    w->onPrintSelected();
+    QPointer<PersonalTemplateWindow> first = ui::loadedWindow<PersonalTemplateWindow>();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(gTemplateEmployeeTablePath, employeePath());
+    EXPECT_EQ(gTemplateFilePath, dataFolder() + u("/表格模板.grd"));
+    EXPECT_EQ(gTemplateFields.size(), 18);
+    EXPECT_EQ(gTemplateFields.at(1), u("像片"));
+    EXPECT_EQ(gTemplateRows.at(17), u("22"));
+    EXPECT_EQ(gTemplateColumns.at(1), u("9"));
+
+    w->超级列表框1->setCurrentRow(listRow(*w, u("E3")));
+    w->onPrintSelected();
+    EXPECT_TRUE(first.isNull() || first->isDestroyed());
+    int templates = 0;
+    for (ui::Window* open : ui::loadedWindows())
+        templates += qobject_cast<PersonalTemplateWindow*>(open) ? 1 : 0;
+    EXPECT_EQ(templates, 1);
+    auto* second = ui::loadedWindow<PersonalTemplateWindow>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->表格1->shown().cellAt(8, 2)->text, u("E3"));
+}
+
+TEST_F(PersonnelFileTest, ResizingLaysOutTreeAndList)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    for (const QSize outer : {QSize(900, 700), QSize(707, 491), QSize(1200, 520)}) {
+        w->setOuterSize(outer.width(), outer.height());
+        const int top = w->工具条1->y() + ui::clientSize(w->工具条1).height() + 4;
+        const int height = w->clientHeight() - w->工具条1->height() - 5;
+        EXPECT_EQ(w->部门树型框->geometry(), QRect(4, top, 160, height));
+        EXPECT_EQ(w->超级列表框1->geometry(), QRect(168, top, w->clientWidth() - 160 - 10, height));
+    }
+}
+
+TEST_F(PersonnelFileTest, DestroyingTheWindowClosesTheEmployeeTable)
+{
+    PersonnelFileWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(db.open(employeePath()));
+    ui::destroyWindow(w);
+    EXPECT_FALSE(db.isOpen(employeePath()));
+}
+
+}  // namespace
