@@ -20,6 +20,11 @@
 #include "app/mainwindow.h"
 #include "data/credentials.h"
 #include "personnel/adjustdepartmentwindow.h"
+#include "personnel/autoupdatewindow.h"
+#include "personnel/employeeinfowindow.h"
+#include "personnel/infosettingswindow.h"
+#include "personnel/personaltemplatewindow.h"
+#include "personnel/personnelfilewindow.h"
 #include "data/tabledatabase.h"
 #include "payroll/buildwagetablewindow.h"
 #include "payroll/employeepayschemewindow.h"
@@ -28,6 +33,7 @@
 #include "payroll/wagemanagementwindow.h"
 #include "ui/advancedgrid.h"
 #include "ui/reportlist.h"
+#include "ui/toolbar.h"
 #include "ui/treeview.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
@@ -316,23 +322,155 @@ void BM_OpenAbout(benchmark::State& state)
 
 // --- Employees and wages -------------------------------------------------------
 
-void BM_SaveEmployee(benchmark::State& state)
+// The personnel file, opened once for the personnel actions.
+PersonnelFileWindow* personnelFile(Program& p)
+{
+    if (auto* w = ui::loadedWindow<PersonnelFileWindow>())
+        return w;
+    p.main->runCommand(MainWindow::Command::PersonnelFile);
+    auto* w = ui::loadedWindow<PersonnelFileWindow>();
+    if (!w)
+        failed(u("the personnel file did not open"));
+    return w;
+}
+
+void BM_OpenPersonnelFile(benchmark::State& state)
+{
+    openModeless<PersonnelFileWindow>(state, MainWindow::Command::PersonnelFile, "人员档案管理（列出全部员工）");
+}
+
+// The list refilled for a top-level department and everything below it.
+void BM_ListDepartment(benchmark::State& state)
+{
+    Program& p = program();
+    PersonnelFileWindow* w = personnelFile(p);
+    if (!w)
+        return;
+    double total = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        w->部门树型框->setCurrentItem(-1);
+        QElapsedTimer timer;
+        timer.start();
+        w->部门树型框->setCurrentItem(0);
+        waitForOperator();
+        const double t = seconds(timer);
+        state.SetIterationTime(t);
+        total += t;
+        rows = w->超级列表框1->rowCount();
+    }
+    state.counters["rows"] = rows;
+    record(u("列出一个一级部门的员工（人事档案）"), total / double(state.iterations()), kAction);
+}
+
+// The editor opened on the list's first employee (修改).
+void BM_OpenEmployeeEditor(benchmark::State& state)
+{
+    Program& p = program();
+    PersonnelFileWindow* w = personnelFile(p);
+    if (!w)
+        return;
+    double total = 0;
+    for (auto _ : state) {
+        w->超级列表框1->setCurrentRow(0);
+        QElapsedTimer timer;
+        double shown = 0;
+        p.session.onModal<EmployeeInfoWindow>([&](EmployeeInfoWindow& editor) {
+            shown = seconds(timer);
+            editor.关闭按钮->click();
+        });
+        timer.start();
+        w->onModifySelected();
+        state.SetIterationTime(shown);
+        total += shown;
+    }
+    record(u("打开员工信息（修改）"), total / double(state.iterations()), kAction);
+}
+
+void BM_OpenCategoryEditor(benchmark::State& state)
+{
+    openModal<InfoSettingsWindow>(state, MainWindow::Command::InfoSettings, "信息设置");
+}
+
+void BM_OpenAutoUpdate(benchmark::State& state)
+{
+    openModal<AutoUpdateWindow>(state, MainWindow::Command::AutoUpdate, "自动更新");
+}
+
+// Every employee's age worked out again from the date of birth.
+void BM_UpdateAges(benchmark::State& state)
 {
     Program& p = program();
     double total = 0;
     for (auto _ : state) {
-        const int e = ++p.employees;
-        const QString number = QStringLiteral("BM%1").arg(e, 6, 10, QLatin1Char('0'));
+        double t = 0;
+        p.session.onModal<AutoUpdateWindow>([&](AutoUpdateWindow& w) {
+            QElapsedTimer timer;
+            timer.start();
+            w.更新年龄按钮->click();
+            waitForOperator();
+            t = seconds(timer);
+            w.destroyWindow();
+        });
+        p.main->runCommand(MainWindow::Command::AutoUpdate);
+        state.SetIterationTime(t);
+        total += t;
+    }
+    record(u("更新全部员工的年龄"), total / double(state.iterations()), kAction);
+}
+
+// 打印 in the personnel file: the personal template filled and shown.
+void BM_OpenPersonalTemplate(benchmark::State& state)
+{
+    Program& p = program();
+    PersonnelFileWindow* w = personnelFile(p);
+    if (!w)
+        return;
+    double total = 0;
+    for (auto _ : state) {
+        w->超级列表框1->setCurrentRow(0);
         QElapsedTimer timer;
         timer.start();
-        if (!saveEmployee(number, u("测试员工") + QString::number(e), p.departments, p.rng))
-            failed(u("an employee save failed"));
+        w->onPrintSelected();
         waitForOperator();
         const double t = seconds(timer);
         state.SetIterationTime(t);
         total += t;
     }
-    record(u("保存员工"), total / double(state.iterations()), kAction, u("数据层，员工编辑窗口未到"));
+    if (auto* sheet = ui::loadedWindow<PersonalTemplateWindow>())
+        sheet->destroyWindow();
+    record(u("打开个人模板"), total / double(state.iterations()), kAction);
+}
+
+// 保存 of a new employee in the editor, every box filled: timed from the
+// press to the commit. The saves run first; their times feed the iterations.
+void BM_SaveEmployee(benchmark::State& state)
+{
+    Program& p = program();
+    PersonnelFileWindow* w = personnelFile(p);
+    if (!w)
+        return;
+    QList<NewEmployee> batch;
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
+        const int e = ++p.employees;
+        batch.append({QStringLiteral("BM%1").arg(e, 6, 10, QLatin1Char('0')), u("测试员工") + QString::number(e)});
+    }
+    std::vector<double> times;
+    QElapsedTimer timer;
+    addEmployeesThroughWindows(
+        p.session, *w, batch, p.rng, [&](int) { timer.start(); },
+        [&](int) {
+            waitForOperator();
+            times.push_back(seconds(timer));
+        });
+    double total = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double t = i < times.size() ? times[i++] : 0;
+        state.SetIterationTime(t);
+        total += t;
+    }
+    record(u("保存新员工（员工信息）"), total / double(state.iterations()), kAction);
 }
 
 // Runs the script inside the wage window that the main window's 工资管理 opens.
@@ -464,6 +602,13 @@ BENCHMARK(BM_OpenAbout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_OpenAdjustDepartment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenEmployeePaySchemes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListSchemeEmployees)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenPersonnelFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListDepartment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenEmployeeEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenPersonalTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenCategoryEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenAutoUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateAges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenPaySchemes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveEmployee)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenWageWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,8 +6,10 @@
 // Both modes start as the program does: the main window is loaded, which runs
 // the real login window (answered with the initial account) over the data
 // folder of the program folder. "login" then ends the program and prints
-// "logged in". "work" goes on as an operator would, saving new employees and
-// building months until it is killed.
+// "logged in". "work" goes on as an operator would until it is killed: four
+// new employees through the personnel file and the employee editor, then a
+// month built for a department subtree through the wage windows, again and
+// again.
 //
 // After every action the session commits, as the program does whenever it
 // waits for the operator, and only then appends one line to the report file
@@ -21,6 +23,7 @@
 #include "bench/operatoractions.h"
 #include "accounts/loginwindow.h"
 #include "app/mainwindow.h"
+#include "personnel/personnelfilewindow.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
@@ -145,29 +148,37 @@ int main(int argc, char** argv)
     const Departments departments = readDepartments(*gDataAccess);
     if (departments.codes.isEmpty())
         die(u("the data folder holds no department"));
+    main->runCommand(MainWindow::Command::PersonnelFile);
+    auto* personnel = ui::loadedWindow<PersonnelFileWindow>();
+    if (!personnel)
+        die(u("the personnel file did not open"));
     for (;;) {
-        // An action committed just before an earlier kill is in the tables but
-        // not in the report: its number or month is passed over.
-        const int e = ++progress.employees;
-        const QString number = QStringLiteral("KS%1").arg(e, 6, 10, QLatin1Char('0'));
-        const QString name = u("崩溃员工") + QString::number(e);
-        if (saveEmployee(number, name, departments, rng)) {
-            waitForOperator();
-            report.line(QStringLiteral("E %1 %2").arg(number, name));
+        // Four employees in one opening of the editor. An action committed
+        // just before an earlier kill is in the tables but not in the report:
+        // its number or month is passed over.
+        QList<NewEmployee> batch;
+        while (batch.size() < 4) {
+            const int e = ++progress.employees;
+            const NewEmployee next{QStringLiteral("KS%1").arg(e, 6, 10, QLatin1Char('0')),
+                                   u("崩溃员工") + QString::number(e)};
+            if (!employeeExists(*gDataAccess, next.number))
+                batch.append(next);
         }
-        if (e % 4 == 0) {
-            const int b = progress.builds++;
-            const QString year = QString::number(2100 + b / 12);
-            const QString month = QString::number(b % 12 + 1);
-            if (monthBuilt(*gDataAccess, year, month))
-                continue;
-            const QString department = departments.topNames.at(int(rng() % departments.topNames.size()));
-            const QString closing = buildMonthThroughWindows(session, *main, department, year, month);
-            if (!closing.startsWith(u("已成功添加")))
-                die(u("the build did not end with its closing question: ") + closing);
+        addEmployeesThroughWindows(session, *personnel, batch, rng, {}, [&](int i) {
             waitForOperator();
-            const int written = monthRecords(*gDataAccess, year, month);
-            report.line(QStringLiteral("W %1 %2 %3").arg(year, month).arg(written));
-        }
+            report.line(QStringLiteral("E %1 %2").arg(batch.at(i).number, batch.at(i).name));
+        });
+
+        const int b = progress.builds++;
+        const QString year = QString::number(2100 + b / 12);
+        const QString month = QString::number(b % 12 + 1);
+        if (monthBuilt(*gDataAccess, year, month))
+            continue;
+        const QString department = departments.topNames.at(int(rng() % departments.topNames.size()));
+        const QString closing = buildMonthThroughWindows(session, *main, department, year, month);
+        if (!closing.startsWith(u("已成功添加")))
+            die(u("the build did not end with its closing question: ") + closing);
+        waitForOperator();
+        report.line(QStringLiteral("W %1 %2 %3").arg(year, month).arg(monthRecords(*gDataAccess, year, month)));
     }
 }

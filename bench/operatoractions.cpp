@@ -4,14 +4,25 @@
 #include "data/recordlookup.h"
 #include "app/mainwindow.h"
 #include "payroll/buildwagetablewindow.h"
+#include "personnel/employeeinfowindow.h"
+#include "personnel/personnelfilewindow.h"
+#include "personnel/selectdepartmentwindow.h"
 #include "payroll/wagemanagementwindow.h"
+#include "ui/combobox.h"
 #include "ui/controls.h"
+#include "ui/datepicker.h"
+#include "ui/listbox.h"
+#include "ui/picturebox.h"
+#include "ui/toolbar.h"
 #include "ui/editbox.h"
 #include "ui/testsession.h"
 #include "state/globals.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QToolButton>
+
+#include <algorithm>
 
 
 namespace {
@@ -24,10 +35,6 @@ QString u(const char* text)
 QString departmentTable()
 {
     return gRunDirectory + u("数据库/部门信息.edb");
-}
-QString categoryTable()
-{
-    return gRunDirectory + u("数据库/员工信息类别.edb");
 }
 
 }  // namespace
@@ -48,76 +55,63 @@ Departments readDepartments(DataAccess& access)
     return d;
 }
 
-namespace {
-
-// The category entry of a kind and value, added when the table lacks it, as
-// the employee editor's save resolves what the operator typed.
-int categoryId(DataAccess& access, const QString& kind, const QString& value)
+bool employeeExists(DataAccess& access, const QString& number)
 {
-    access.selectTable(categoryTable());
+    openAllTables();
+    access.selectTable(u("员工信息表"));
     access.first();
-    if (findRecord(access, {{u("类别名称"), OperatorCode::Equal, kind}, {u("字段名称"), OperatorCode::Equal, value}}))
-        return access.recordId();
-    access.appendBlankRecord();
-    access.writeText(u("字段名称"), value);
-    access.writeText(u("类别名称"), kind);
-    return access.recordId();
+    return findRecord(access, {{u("员工编号"), OperatorCode::Equal, number}});
 }
 
-}  // namespace
-
-// Saves a new employee as the employee editor's 保存 does in add mode; false
-// when the number is taken already.
-bool saveEmployee(const QString& number, const QString& name, const Departments& departments, std::mt19937& rng)
+void addEmployeesThroughWindows(ui::TestSession& session, PersonnelFileWindow& personnel,
+                                const QList<NewEmployee>& employees, std::mt19937& rng,
+                                const std::function<void(int)>& beforeSave, const std::function<void(int)>& saved)
 {
-    replaceCurrentDataAccess();
-    openAllTables();
-    DataAccess& access = *gDataAccess;
-    access.selectTable(u("员工信息表"));
-    access.first();
-    const QList<ConditionPart> byNumber{{u("员工编号"), OperatorCode::Equal, number}};
-    if (findRecord(access, byNumber))
-        return false;
-    access.appendBlankRecord();
-    access.writeText(u("员工编号"), number);
-
-    // Every third one brings a category value nobody used before.
-    const bool fresh = rng() % 3 == 0;
-    const int education = categoryId(access, u("学历"), fresh ? u("学历") + number : u("本科"));
-    const int nativePlace = categoryId(access, u("籍贯"), u("江苏"));
-    const int duty = categoryId(access, u("职务"), u("科员"));
-    const int bank = categoryId(access, u("银行名称"), u("中国银行"));
-
-    access.selectTable(u("员工信息表"));
-    access.first();
-    if (!findRecord(access, byNumber))
-        return false;
-    QByteArray photo(2048 + int(rng() % 6144), '\0');
-    for (char& c : photo)
-        c = char(rng());
-    access.writeText(u("员工姓名"), name);
-    access.writeBool(u("性别"), rng() % 2);
-    access.writeNumber(u("年龄"), 20 + rng() % 40);
-    access.writeText(u("联系地址"), u("南京市鼓楼区中山路") + QString::number(rng() % 500) + u("号"));
-    access.writeText(u("电话"), u("139") + QString::number(10000000 + rng() % 89999999));
-    access.writeText(u("邮政编码"), u("210000"));
-    access.writeText(u("电子邮件"), number + u("@mail.velmora.example"));
-    access.writeText(u("身份证号码"), u("32010219800101") + QString::number(1000 + rng() % 9000));
-    access.writeBool(u("婚否"), rng() % 2);
-    access.writeText(u("银行号码"), u("6222") + QString::number(rng()));
-    access.writeBytes(u("像片"), photo);
-    access.writeText(u("备注"), u("崩溃测试"));
-    access.writeText(u("部门编码"), departments.codes.at(int(rng() % departments.codes.size())));
-    access.writeNumber(u("学历"), education);
-    access.writeNumber(u("籍贯"), nativePlace);
-    access.writeNumber(u("职务"), duty);
-    access.writeNumber(u("银行名称"), bank);
-    access.writeDateTime(u("出生日期"), 29000 + rng() % 8000);
-    access.writeDateTime(u("本单位工作时间"), 37000 + rng() % 2000);
-    access.writeDateTime(u("参加工作时间"), 36000 + rng() % 1000);
-    access.writeNumber(u("本单位工作工龄"), rng() % 10);
-    access.writeNumber(u("工作工龄"), rng() % 20);
-    return true;
+    session.onModal<EmployeeInfoWindow>([&](EmployeeInfoWindow& w) {
+        for (int i = 0; i < employees.size(); ++i) {
+            const NewEmployee& e = employees.at(i);
+            if (i > 0)
+                w.新增按钮->click();
+            QByteArray photo(2048 + int(rng() % 6144), '\0');
+            for (char& c : photo)
+                c = char(rng());
+            w.编号编辑框->setText(e.number);
+            w.姓名编辑框->setText(e.name);
+            w.性别组合框->chooseItem(int(rng() % 2));
+            w.婚否组合框->chooseItem(int(rng() % 2));
+            w.年龄编辑框->setText(QString::number(20 + rng() % 40));
+            w.地址编辑框->setText(u("南京市鼓楼区中山路") + QString::number(rng() % 500) + u("号"));
+            w.电话编辑框->setText(u("139") + QString::number(10000000 + rng() % 89999999));
+            w.邮编编辑框->setText(u("210000"));
+            w.电邮编辑框->setText(e.number + u("@mail.velmora.example"));
+            w.身份证号编辑框->setText(u("32010219800101") + QString::number(1000 + rng() % 9000));
+            w.银行号编辑框->setText(u("6222") + QString::number(rng()));
+            w.备注编辑框->setText(u("录入测试"));
+            // Every third one brings a category value nobody used before.
+            w.学历组合框->setText(rng() % 3 == 0 ? u("学历") + e.number : u("本科"));
+            w.籍贯组合框->setText(u("江苏"));
+            w.职务组合框->setText(u("科员"));
+            w.银行名组合框->setText(u("中国银行"));
+            w.像片图片框->setPicture(photo);
+            w.出生日期日期框->setValue(29000 + rng() % 8000);
+            w.本单位工作时间日期框->setValue(37000 + rng() % 2000);
+            w.参加工作时间日期框->setValue(36000 + rng() % 1000);
+            w.本单位工作工龄编辑框->setText(QString::number(rng() % 10));
+            w.工作工龄编辑框->setText(QString::number(rng() % 20));
+            session.onModal<SelectDepartmentWindow>([&](SelectDepartmentWindow& d) {
+                d.部门列表框->setSelectedIndex(int(rng() % std::max(1, d.部门列表框->count())));
+                d.确定按钮->click();
+            });
+            w.选择部门图形按钮->click();
+            if (beforeSave)
+                beforeSave(i);
+            w.保存按钮->click();
+            if (saved)
+                saved(i);
+        }
+        w.关闭按钮->click();
+    });
+    personnel.工具条1->button(0)->click();
 }
 
 // True when some wage record holds the year and month already.

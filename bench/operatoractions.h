@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <random>
 
 class DataAccess;
 class MainWindow;
+class PersonnelFileWindow;
 
 namespace ui {
 class TestSession;
@@ -24,11 +26,24 @@ struct Departments {
 };
 Departments readDepartments(DataAccess& access);
 
-// Saves a new employee as the employee editor's 保存 does in add mode, with
-// every field filled (a photo of a few kilobytes, category values of which
-// every third is new); false when the number is taken already or the new
-// record is not found again.
-bool saveEmployee(const QString& number, const QString& name, const Departments& departments, std::mt19937& rng);
+// True when an employee of that number is stored already.
+bool employeeExists(DataAccess& access, const QString& number);
+
+// A new employee as the operator types it into the employee editor.
+struct NewEmployee {
+    QString number;
+    QString name;
+};
+
+// Adds the employees through the personnel file's 添加, as the operator
+// does: one opening of the employee editor, 新增 before each but the first,
+// every box filled (a photo of a few kilobytes, category values of which
+// every third is new, a department from the department choice window), 保存.
+// Around the press of 保存 for employee i, beforeSave(i) and saved(i) run
+// while the editor is open. The numbers must be free.
+void addEmployeesThroughWindows(ui::TestSession& session, PersonnelFileWindow& personnel,
+                                const QList<NewEmployee>& employees, std::mt19937& rng,
+                                const std::function<void(int)>& beforeSave, const std::function<void(int)>& saved);
 
 // True when some wage record holds the year and month already.
 bool monthBuilt(DataAccess& access, const QString& year, const QString& month);

@@ -17,10 +17,19 @@
 #include "payroll/payschemewindow.h"
 #include "payroll/wagemanagementwindow.h"
 #include "personnel/adjustdepartmentwindow.h"
+#include "personnel/autoupdatewindow.h"
+#include "personnel/employeeinfowindow.h"
+#include "personnel/infosettingswindow.h"
+#include "personnel/personaltemplatewindow.h"
+#include "personnel/personnelfilewindow.h"
+#include "personnel/selectdepartmentwindow.h"
 #include "state/globals.h"
 #include "tests/ui/uitest.h"
 #include "ui/advancedgrid.h"
 #include "ui/combobox.h"
+#include "ui/datepicker.h"
+#include "ui/picturebox.h"
+#include "ui/toolbar.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
 #include "ui/listbox.h"
@@ -33,11 +42,14 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QImage>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -342,25 +354,160 @@ protected:
                                      u("分公司|002"), u("生产部|002001")}));
     }
 
-    // Every employee of the organisation, as the employee editor writes them.
-    void addEmployees()
+    // The category values the employees are given, one category after another.
+    void addCategoryValues(MainWindow& main)
     {
-        replaceCurrentDataAccess();
-        openAllTables();
-        DataAccess& access = *gDataAccess;
-        for (const Staff& staff : organisation()) {
-            access.selectTable(u("员工信息表"));
-            access.first();
-            ASSERT_FALSE(findRecord(access, {{u("员工编号"), OperatorCode::Equal, staff.number}}));
-            access.appendBlankRecord();
-            access.writeText(u("员工编号"), staff.number);
-            access.writeText(u("员工姓名"), staff.name);
-            access.writeText(u("部门编码"), staff.code);
-            access.writeDateTime(u("出生日期"),
-                                 QDate(1899, 12, 30).daysTo(QDate::fromString(staff.birth, Qt::ISODate)));
-            access.writeBytes(u("像片"), photoOf(staff));
-        }
+        session->onModal<InfoSettingsWindow>([](InfoSettingsWindow& w) {
+            const QList<QStringList> values{{u("本科"), u("硕士")}, {u("会计"), u("经理")}, {u("江苏"), u("浙江")},
+                                            {u("中国银行")}};
+            for (int category = 0; category < values.size(); ++category) {
+                if (category > 0)
+                    w.类别组合框->chooseItem(category);
+                for (const QString& value : values[category]) {
+                    w.添加按钮->click();
+                    w.项目编辑框->setText(value);
+                }
+                w.应用按钮->click();
+            }
+            w.确定按钮->click();
+        });
+        main.runCommand(Command::InfoSettings);
         idle();
+        QStringList rows = tableContents(TableDatabase::instance(), dataPath("员工信息类别.edb"));
+        rows.removeFirst();
+        for (QString& row : rows)
+            row = row.section(QLatin1Char('|'), 1);
+        EXPECT_EQ(rows, (QStringList{u("学历|本科"), u("学历|硕士"), u("职务|会计"), u("职务|经理"), u("籍贯|江苏"),
+                                     u("籍贯|浙江"), u("银行名称|中国银行")}));
+    }
+
+    // Every employee of the organisation through the personnel file's 添加:
+    // the editor stays open for the next one, the photo comes from a file and
+    // the department from the department choice window.
+    void addEmployees(MainWindow& main)
+    {
+        main.runCommand(Command::PersonnelFile);
+        personnel = ui::loadedWindow<PersonnelFileWindow>();
+        ASSERT_NE(personnel, nullptr);
+        for (const Staff& staff : organisation()) {
+            const QString photo = folder.filePath(u("照片") + QString::number(qHash(staff.number)) + u(".png"));
+            QFile file(photo);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(photoOf(staff));
+            file.close();
+            session->answerOpenFile(photo);
+            session->onModal<SelectDepartmentWindow>([staff](SelectDepartmentWindow& w) {
+                int index = -1;
+                for (int i = 0; i < w.部门列表框->count(); ++i)
+                    if (w.部门列表框->itemText(i) == staff.department)
+                        index = i;
+                ASSERT_GE(index, 0) << staff.department.toStdString();
+                w.部门列表框->setSelectedIndex(index);
+                w.确定按钮->click();
+            });
+        }
+        session->onModal<EmployeeInfoWindow>([](EmployeeInfoWindow& w) {
+            bool first = true;
+            for (const Staff& staff : organisation()) {
+                if (!first)
+                    w.新增按钮->click();
+                first = false;
+                w.编号编辑框->setText(staff.number);
+                w.姓名编辑框->setText(staff.name);
+                w.性别组合框->chooseItem(staff.name == u("李娜") || staff.name == u("赵敏") ? 1 : 0);
+                w.出生日期日期框->setValue(QDate(1899, 12, 30).daysTo(QDate::fromString(staff.birth, Qt::ISODate)));
+                w.学历组合框->setText(u("本科"));
+                w.职务组合框->setText(staff.scheme == u("管理人员") ? u("经理") : u("会计"));
+                w.籍贯组合框->setText(u("江苏"));
+                w.银行名组合框->setText(u("中国银行"));
+                Q_EMIT w.像片图片框->doubleClicked();
+                w.选择部门图形按钮->click();
+                EXPECT_EQ(w.部门编辑框->text(), staff.department);
+                w.保存按钮->click();
+            }
+            w.关闭按钮->click();
+        });
+        personnel->工具条1->button(0)->click();
+        idle();
+
+        // The list shows every employee again; each record holds what was typed,
+        // its category values as the ids of their entries.
+        EXPECT_EQ(personnel->超级列表框1->rowCount(), organisation().size());
+        QHash<QString, QString> entries;  // id -> "category|value"
+        const QStringList categories = tableContents(TableDatabase::instance(), dataPath("员工信息类别.edb"));
+        for (const QString& row : categories.mid(1))
+            entries.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
+        QStringList stored;
+        TableDatabase& db = TableDatabase::instance();
+        ASSERT_TRUE(db.open(dataPath("员工信息.edb")));
+        for (bool on = db.first(); on && !db.isAfterLast(); on = db.skip(1)) {
+            QStringList cells{db.readText(u("员工编号")), db.readText(u("员工姓名")), db.readText(u("部门编码"))};
+            for (const char* category : {"学历", "职务", "籍贯", "银行名称"})
+                cells.append(entries.value(QString::number(db.readNumber(u(category)))));
+            stored.append(cells.join(u("|")));
+            EXPECT_EQ(db.readBytes(u("像片")), photoOf(organisation().at(stored.size() - 1)));
+        }
+        db.close(dataPath("员工信息.edb"));
+        QStringList expected;
+        for (const Staff& staff : organisation())
+            expected.append(QStringList{staff.number, staff.name, staff.code, u("学历|本科"),
+                                        staff.scheme == u("管理人员") ? u("职务|经理") : u("职务|会计"), u("籍贯|江苏"),
+                                        u("银行名称|中国银行")}
+                                .join(u("|")));
+        EXPECT_EQ(stored, expected);
+    }
+
+    // Ages from the dates of birth, counted to today.
+    void updateAges(MainWindow& main)
+    {
+        session->onModal<AutoUpdateWindow>([](AutoUpdateWindow& w) {
+            w.更新年龄按钮->click();
+            w.destroyWindow();
+        });
+        main.runCommand(Command::AutoUpdate);
+        idle();
+        const QDate today = QDate::currentDate();
+        TableDatabase& db = TableDatabase::instance();
+        ASSERT_TRUE(db.open(dataPath("员工信息.edb")));
+        int n = 0;
+        for (bool on = db.first(); on && !db.isAfterLast(); on = db.skip(1), ++n) {
+            const QDate birth = QDate::fromString(organisation().at(n).birth, Qt::ISODate);
+            int years = today.year() - birth.year();
+            if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
+                --years;
+            EXPECT_EQ(int(db.readNumber(u("年龄"))), years) << organisation().at(n).number.toStdString();
+        }
+        EXPECT_EQ(n, organisation().size());
+        db.close(dataPath("员工信息.edb"));
+    }
+
+    // 张伟's personal template printed into a PDF file.
+    void printPersonalTemplate()
+    {
+        ASSERT_NE(personnel, nullptr);
+        int row = -1;
+        for (int r = 0; r < personnel->超级列表框1->rowCount(); ++r)
+            if (personnel->超级列表框1->cellText(r, personnel->employeeIdColumn()) == u("E001"))
+                row = r;
+        ASSERT_GE(row, 0);
+        personnel->超级列表框1->setCurrentRow(row);
+        personnel->onPrintSelected();
+        auto* sheet = ui::loadedWindow<PersonalTemplateWindow>();
+        ASSERT_NE(sheet, nullptr);
+        const QString pdf = folder.filePath(u("张伟.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            sheet->printTemplate(&printer);
+        }
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+        EXPECT_GT(bytes.size(), 2000);
+        sheet->destroyWindow();
     }
 
     // A small picture of its own for every employee.
@@ -514,6 +661,7 @@ protected:
 
     QTemporaryDir folder;
     QString previousDirectory;
+    PersonnelFileWindow* personnel = nullptr;
     std::optional<ui::TestSession> session;
 };
 
@@ -527,11 +675,14 @@ TEST_F(OperatorYearTest, AFirstYearThenARestartOnTheSameFolder)
 
     addSecondAccountAndLogInWithIt(*main);
     buildDepartments(*main);
-    addEmployees();
+    addCategoryValues(*main);
+    addEmployees(*main);
+    updateAges(*main);
     definePaySchemes(*main);
     assignSchemes(*main);
     runWages(*main);
     workOutTax(*main);
+    printPersonalTemplate();
 
     // The operator closes the main window: the program ends.
     idle();
