@@ -78,8 +78,16 @@ struct Figure {
     double seconds = 0;
     double goal = 0;
     QString note;
+    double peakMegabytes = 0;  // the peak resident memory once the action has run
 };
 std::vector<Figure> gFigures;
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
 
 void record(const QString& action, double seconds, double goal, const QString& note = QString())
 {
@@ -88,7 +96,7 @@ void record(const QString& action, double seconds, double goal, const QString& n
             f.seconds = seconds;
             return;
         }
-    gFigures.push_back({action, seconds, goal, note});
+    gFigures.push_back({action, seconds, goal, note, peakMegabytes()});
 }
 
 constexpr double kAction = 0.100;
@@ -641,8 +649,8 @@ QByteArray padded(const QString& text, int columns, bool right = false)
 
 void printTable()
 {
-    std::printf("\n%s %s %s\n", padded(u("操作"), 34).constData(), padded(u("实测 ms"), 10, true).constData(),
-                padded(u("目标 ms"), 10, true).constData());
+    std::printf("\n%s %s %s %s\n", padded(u("操作"), 34).constData(), padded(u("实测 ms"), 10, true).constData(),
+                padded(u("目标 ms"), 10, true).constData(), padded(u("峰值 MB"), 9, true).constData());
     double query = 0;
     for (const Figure& f : gFigures)
         if (f.action.startsWith(u("查询")))
@@ -652,8 +660,8 @@ void printTable()
             f.note = QStringLiteral("除去查询 %1 ms").arg((f.seconds - query) * 1e3, 0, 'f', 2);
     for (const Figure& f : gFigures) {
         const bool met = f.goal <= 0 || f.seconds <= f.goal;
-        std::printf("%s %10.2f %10s  %s%s%s\n", padded(f.action, 34).constData(), f.seconds * 1e3,
-                    f.goal > 0 ? QByteArray::number(f.goal * 1e3).constData() : "-",
+        std::printf("%s %10.2f %10s %9.0f  %s%s%s\n", padded(f.action, 34).constData(), f.seconds * 1e3,
+                    f.goal > 0 ? QByteArray::number(f.goal * 1e3).constData() : "-", f.peakMegabytes,
                     f.goal > 0 ? (met ? "达到" : "未达到") : "", f.note.isEmpty() ? "" : "  ",
                     f.note.toUtf8().constData());
     }
