@@ -313,7 +313,7 @@ void BM_ListSchemeEmployees(benchmark::State& state)
 
 void BM_OpenChangePassword(benchmark::State& state)
 {
-    openModal<ChangePasswordWindow>(state, MainWindow::Command::ChangePassword, "账号维护");
+    openModal<ChangePasswordWindow>(state, MainWindow::Command::ChangePassword, "修改密码");
 }
 void BM_OpenRetrievePassword(benchmark::State& state)
 {
