@@ -70,13 +70,19 @@ bool CrashRig::layOut(const WorkloadSize& size, QString* error)
     return layOutWorkload(m_folder, size, error);
 }
 
-QString CrashRig::round(int killAfterMs, unsigned seed)
+QString CrashRig::round(int killAfterMs, unsigned seed, int afterCommits)
 {
+    const qsizetype reported = reportLines();
     QProcess session;
     session.setWorkingDirectory(m_folder);
     session.start(m_program, {m_folder, m_report, u("work"), QString::number(seed)});
     if (!session.waitForStarted(10000))
         return u("the session does not start: ") + session.errorString();
+    // Polled: the report grows only after a commit.
+    for (int waited = 0; afterCommits > 0 && reportLines() < reported + afterCommits; waited += 20) {
+        if (waited > 60000 || session.waitForFinished(20))
+            return u("the session made no progress") + describe(session);
+    }
     if (session.waitForFinished(killAfterMs))
         return u("the session ended before the kill") + describe(session);
     session.kill();  // SIGKILL
@@ -88,6 +94,14 @@ QString CrashRig::round(int killAfterMs, unsigned seed)
     if (failure.isEmpty())
         failure = verifyLogin();
     return failure;
+}
+
+qsizetype CrashRig::reportLines() const
+{
+    QFile file(m_report);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().count('\n');
 }
 
 QString CrashRig::verifyTables()

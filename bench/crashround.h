@@ -27,9 +27,10 @@ public:
 
     bool layOut(const WorkloadSize& size, QString* error);
 
-    // One round killed after killAfterMs milliseconds of work. Gives an empty
-    // text when every check held, else what failed.
-    QString round(int killAfterMs, unsigned seed);
+    // One round killed killAfterMs milliseconds after its start, or after the
+    // session has reported afterCommits more commits (its login counts) when
+    // that is given. Gives an empty text when every check held, else what failed.
+    QString round(int killAfterMs, unsigned seed, int afterCommits = 0);
 
     // What the report holds so far.
     int employeesCommitted() const { return m_employees; }
@@ -40,6 +41,7 @@ public:
     static WorkloadSize crashWorkload();
 
 private:
+    qsizetype reportLines() const;
     QString verifyTables();
     QString verifyCommits();
     QString verifyLogin();

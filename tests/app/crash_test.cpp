@@ -16,13 +16,18 @@ TEST(CrashTest, EveryCommitSurvivesAKillAndTheProgramLogsInAgain)
     QString error;
     ASSERT_TRUE(rig.layOut(CrashRig::crashWorkload(), &error)) << error.toStdString();
 
-    // Kill times spread over start-up, the first saves and a build; fixed
-    // seed, so a failure comes back on the next run.
+    // Kill times spread over start-up and the first saves, then one kill
+    // after a few saves, however slow the machine; fixed seed, so a failure
+    // comes back on the next run.
     std::mt19937 rng(16);
-    for (int killAfter : {150, 600, 1100}) {
-        const int jitter = int(rng() % 200);
-        const QString failure = rig.round(killAfter + jitter, rng());
-        ASSERT_TRUE(failure.isEmpty()) << "killed after " << killAfter + jitter << " ms: " << failure.toStdString();
+    const struct {
+        int killAfter;
+        int afterCommits;
+    } rounds[] = {{150, 0}, {600, 0}, {0, 4}};
+    for (const auto& r : rounds) {
+        const int killAfter = r.killAfter + int(rng() % 200);
+        const QString failure = rig.round(killAfter, rng(), r.afterCommits);
+        ASSERT_TRUE(failure.isEmpty()) << "killed after " << killAfter << " ms: " << failure.toStdString();
     }
-    EXPECT_GT(rig.employeesCommitted(), 0);
+    EXPECT_GE(rig.employeesCommitted(), 3);
 }
