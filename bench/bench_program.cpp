@@ -656,7 +656,7 @@ void printTable()
         if (f.action.startsWith(u("查询")))
             query = f.seconds;
     for (Figure& f : gFigures)
-        if (f.action.contains(u("含")) && f.action.contains(u("查询")) && query > 0)
+        if (f.action.contains(u("含")) && f.action.contains(u("查询")) && query > 0 && f.seconds > f.goal)
             f.note = QStringLiteral("除去查询 %1 ms").arg((f.seconds - query) * 1e3, 0, 'f', 2);
     for (const Figure& f : gFigures) {
         const bool met = f.goal <= 0 || f.seconds <= f.goal;
