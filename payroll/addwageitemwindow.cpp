@@ -4,6 +4,7 @@
 #include "data/dataaccess.h"
 #include "payroll/editformulawindow.h"
 #include "payroll/itemrecords.h"
+#include "payroll/payrollfields.h"
 #include "payroll/payschemewindow.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kItemNumberField = QStringLiteral("项目编号");
-const QString kItemNameField = QStringLiteral("项目名称");
-const QString kInitialValueField = QStringLiteral("项目初始值");
+using namespace payrollfields;
+
 const QString kStoredFormulaField = QStringLiteral("项目公式");
 const QString kDisplayFormulaField = QStringLiteral("显示公式");
 

@@ -4,6 +4,7 @@
 #include "data/recordlookup.h"
 #include "payroll/addwageitemwindow.h"
 #include "payroll/itemrecords.h"
+#include "payroll/payrollfields.h"
 #include "payroll/schemeitems.h"
 #include "state/globals.h"
 #include "ui/controls.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kSchemeNameField = QStringLiteral("套帐名称");
-const QString kItemNumberField = QStringLiteral("项目编号");
-const QString kItemNameField = QStringLiteral("项目名称");
+using namespace payrollfields;
+
 const QString kNetPayName = QStringLiteral("实发工资");
 const QString kNameHint = QStringLiteral("请输入套帐名称");
 
