@@ -16,7 +16,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -26,14 +25,6 @@ const QString kStoredFormulaField = QStringLiteral("项目公式");
 const QString kDisplayFormulaField = QStringLiteral("显示公式");
 
 DataAccess& tables() { return *gDataAccess; }
-
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0))
-        return -2147483647 - 1;
-    return whole < 2147483648.0 ? qint32(whole) : 2147483647;
-}
 
 }  // namespace
 
@@ -100,7 +91,7 @@ void AddWageItemWindow::fillItemNames()
     tables().first();
     const int count = tables().recordCount();
     for (int i = 0; i < count; ++i) {
-        gItemNumbers.append(truncated(tables().readNumber(kItemNumberField)));
+        gItemNumbers.append(truncatedClamped(tables().readNumber(kItemNumberField)));
         const QString name = tables().readText(kItemNameField);
         if (项目名称组合框->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
             项目名称组合框->appendItem(name);

@@ -31,14 +31,6 @@ const QString kItemsAlias = QStringLiteral("e");
 
 constexpr double kTolerance = 1e-7;
 
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0 && whole < 2147483648.0))
-        return 0;
-    return qint32(whole);
-}
-
 void showFailure(const QString& text)
 {
     ui::messageBox(text);
@@ -337,7 +329,7 @@ void BuildWageTableWindow::addDepartmentWages()
     const int employees = access.recordCount();
     for (int n = 0; n < employees; ++n) {
         const QString employee = access.readText(kNumberField);
-        const qint32 scheme = truncated(access.readNumber(kSchemeNumberField));
+        const qint32 scheme = truncatedOrZero(access.readNumber(kSchemeNumberField));
 
         auto known = evaluated.constFind(scheme);
         if (known == evaluated.constEnd()) {

@@ -16,8 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 
-#include <cmath>
-
 namespace {
 
 using namespace payrollfields;
@@ -45,14 +43,6 @@ QString cellTextOf(DataAccess& access, const QString& field)
     default:
         return access.readText(field);
     }
-}
-
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0 && whole < 2147483648.0))
-        return 0;
-    return qint32(whole);
 }
 
 // Opens the employee table under its alias when no window has it open
@@ -122,7 +112,7 @@ void EmployeePaySchemeWindow::fillSchemeList(ui::Window* window, ui::ListBox* li
     dataAccess.first();
     const int count = dataAccess.recordCount();
     for (int i = 0; i < count; ++i) {
-        list->addItem(dataAccess.readText(kSchemeNameField), truncated(dataAccess.readNumber(kSchemeNumberField)));
+        list->addItem(dataAccess.readText(kSchemeNameField), truncatedOrZero(dataAccess.readNumber(kSchemeNumberField)));
         dataAccess.skip(1);
     }
 }
@@ -172,7 +162,7 @@ void EmployeePaySchemeWindow::fillSchemeNameColumn(bool columnExists)
         ensureEmployeeTableOpen(access);
         access.selectTable(path);
         access.goToRecord(超级列表框1->rowValue(row));
-        const qint32 number = truncated(access.readNumber(kSchemeNumberField));
+        const qint32 number = truncatedOrZero(access.readNumber(kSchemeNumberField));
         QString text;
         if (number != 0) {
             access.selectTable(kSchemeAlias);
