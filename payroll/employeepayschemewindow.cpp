@@ -32,17 +32,9 @@ QString employeeTablePath()
 // A field of the current record as the list shows it: number kinds in decimal, the rest as text.
 QString cellTextOf(DataAccess& access, const QString& field)
 {
-    switch (access.fieldTypeCode(0, field)) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 17:
-    case 20:
+    if (isNumberTypeCode(access.fieldTypeCode(0, field)))
         return numberToText(access.readNumber(field));
-    default:
-        return access.readText(field);
-    }
+    return access.readText(field);
 }
 
 // Opens the employee table under its alias when no window has it open
