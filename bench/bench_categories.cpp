@@ -1,5 +1,6 @@
 // The age and seniority update over 5,000 employees and the opening of the
 // category editor on a category of 1,000 entries, both on the shared workload.
+#include "bench/benchutil.h"
 #include "bench/workload.h"
 #include "data/localdataaccess.h"
 #include "personnel/autoupdatewindow.h"
@@ -113,11 +114,5 @@ BENCHMARK(BM_OpenCategoryEditorOn1000Entries)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TableDatabase::instance().closeAll();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { TableDatabase::instance().closeAll(); });
 }

@@ -6,6 +6,7 @@
 //   - the pay-scheme window opened on those tables and its item list
 //     reloaded, on the offscreen platform.
 
+#include "bench/benchutil.h"
 #include "bench/workload.h"
 
 #include "data/localdataaccess.h"
@@ -185,10 +186,5 @@ BENCHMARK(BM_ReloadItemList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

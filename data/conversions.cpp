@@ -297,3 +297,19 @@ int gbkByteLength(const QString& text)
     }
     return length;
 }
+
+qint32 truncatedOrZero(double value)
+{
+    const double whole = std::trunc(value);
+    if (!(whole > -2147483649.0 && whole < 2147483648.0))
+        return 0;
+    return qint32(whole);
+}
+
+qint32 truncatedClamped(double value)
+{
+    const double whole = std::trunc(value);
+    if (!(whole > -2147483649.0))
+        return -2147483647 - 1;
+    return whole < 2147483648.0 ? qint32(whole) : 2147483647;
+}

@@ -37,3 +37,9 @@ QString boolToText(bool value);
 
 // Length of the text in bytes of the GBK code page.
 int gbkByteLength(const QString& text);
+
+// A number as a whole 32-bit number, the fraction cut off: truncatedOrZero
+// gives 0 for NaN, the infinities and whole parts outside the range;
+// truncatedClamped gives the nearer end for those outside (NaN the lower).
+qint32 truncatedOrZero(double value);
+qint32 truncatedClamped(double value);

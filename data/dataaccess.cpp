@@ -50,6 +50,21 @@ bool DataAccess::createTable(const QString&, const QStringList&, const QList<Fie
     return true;
 }
 
+bool isNumberTypeCode(int code)
+{
+    switch (code) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 17:
+    case 20:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int fieldTypeCodeOf(FieldKind kind)
 {
     // The ADO DataTypeEnum codes the windows branch on.

@@ -70,3 +70,6 @@ public:
 
 // The ADO DataTypeEnum code of a field kind (0 for no such field).
 int fieldTypeCodeOf(FieldKind kind);
+
+// Whether a type code is one of the number kinds (byte to double).
+bool isNumberTypeCode(int code);

@@ -30,6 +30,13 @@ double widen(FieldKind kind, const FieldValue::Data& data)
 
 LocalDataAccess::LocalDataAccess(TableDatabase& database) : m_database(&database) {}
 
+TableDatabase& tableDatabaseOf(DataAccess& access)
+{
+    if (auto* local = dynamic_cast<LocalDataAccess*>(&access))
+        return local->database();
+    return TableDatabase::instance();
+}
+
 void LocalDataAccess::destroy() {}
 
 std::unique_ptr<DataAccess> LocalDataAccess::clone() const

@@ -79,3 +79,7 @@ public:
 private:
     TableDatabase* m_database;
 };
+
+// The table database behind an access object, for the commands that only the
+// database itself offers: the local object's own, otherwise the program's.
+TableDatabase& tableDatabaseOf(DataAccess& access);

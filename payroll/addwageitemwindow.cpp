@@ -4,6 +4,7 @@
 #include "data/dataaccess.h"
 #include "payroll/editformulawindow.h"
 #include "payroll/itemrecords.h"
+#include "payroll/payrollfields.h"
 #include "payroll/payschemewindow.h"
 #include "state/globals.h"
 #include "ui/combobox.h"
@@ -15,26 +16,15 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kItemNumberField = QStringLiteral("项目编号");
-const QString kItemNameField = QStringLiteral("项目名称");
-const QString kInitialValueField = QStringLiteral("项目初始值");
+using namespace payrollfields;
+
 const QString kStoredFormulaField = QStringLiteral("项目公式");
 const QString kDisplayFormulaField = QStringLiteral("显示公式");
 
 DataAccess& tables() { return *gDataAccess; }
-
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0))
-        return -2147483647 - 1;
-    return whole < 2147483648.0 ? qint32(whole) : 2147483647;
-}
 
 }  // namespace
 
@@ -101,7 +91,7 @@ void AddWageItemWindow::fillItemNames()
     tables().first();
     const int count = tables().recordCount();
     for (int i = 0; i < count; ++i) {
-        gItemNumbers.append(truncated(tables().readNumber(kItemNumberField)));
+        gItemNumbers.append(truncatedClamped(tables().readNumber(kItemNumberField)));
         const QString name = tables().readText(kItemNameField);
         if (项目名称组合框->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
             项目名称组合框->appendItem(name);

@@ -4,6 +4,7 @@
 #include "data/localdataaccess.h"
 #include "data/recordlookup.h"
 #include "data/tableopener.h"
+#include "payroll/payrollfields.h"
 #include "payroll/wagemanagementwindow.h"
 #include "personnel/departmenttree.h"
 #include "state/globals.h"
@@ -20,17 +21,7 @@
 
 namespace {
 
-const QString kEmployeeAlias = QStringLiteral("员工信息表");
-const QString kItemAlias = QStringLiteral("套帐项目列表");
-const QString kWageAlias = QStringLiteral("工资2005");
-const QString kNumberField = QStringLiteral("员工编号");
-const QString kCodeField = QStringLiteral("部门编码");
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kYearField = QStringLiteral("年份");
-const QString kMonthField = QStringLiteral("月份");
-const QString kSchemeTypeField = QStringLiteral("套帐类型");
-const QString kItemNameField = QStringLiteral("项目名称");
-const QString kFormulaField = QStringLiteral("项目公式");
+using namespace payrollfields;
 
 // The work tables, under bare names in the working directory.
 const QString kEmployeesFile = QStringLiteral("d.edb");
@@ -39,22 +30,6 @@ const QString kItemsFile = QStringLiteral("e.edb");
 const QString kItemsAlias = QStringLiteral("e");
 
 constexpr double kTolerance = 1e-7;
-
-// The copy of accepted records is a command of the table database itself.
-TableDatabase& tableDatabaseOf(DataAccess& access)
-{
-    if (auto* local = dynamic_cast<LocalDataAccess*>(&access))
-        return local->database();
-    return TableDatabase::instance();
-}
-
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0 && whole < 2147483648.0))
-        return 0;
-    return qint32(whole);
-}
 
 void showFailure(const QString& text)
 {
@@ -354,7 +329,7 @@ void BuildWageTableWindow::addDepartmentWages()
     const int employees = access.recordCount();
     for (int n = 0; n < employees; ++n) {
         const QString employee = access.readText(kNumberField);
-        const qint32 scheme = truncated(access.readNumber(kSchemeNumberField));
+        const qint32 scheme = truncatedOrZero(access.readNumber(kSchemeNumberField));
 
         auto known = evaluated.constFind(scheme);
         if (known == evaluated.constEnd()) {

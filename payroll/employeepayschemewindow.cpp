@@ -2,6 +2,7 @@
 
 #include "data/conversions.h"
 #include "data/recordlookup.h"
+#include "payroll/payrollfields.h"
 #include "payroll/schemeitems.h"
 #include "personnel/departmenttree.h"
 #include "state/globals.h"
@@ -15,16 +16,11 @@
 #include <QLabel>
 #include <QMenu>
 
-#include <cmath>
-
 namespace {
 
+using namespace payrollfields;
+
 const QString kEmployeeTableFile = QStringLiteral("数据库/员工信息.edb");
-const QString kEmployeeTableAlias = QStringLiteral("员工信息表");
-const QString kSchemeTableAlias = QStringLiteral("套帐名称表");
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kSchemeNameField = QStringLiteral("套帐名称");
-const QString kEmployeeNumberField = QStringLiteral("员工编号");
 const QString kFailedMessage = QStringLiteral("修改员工套帐失败");
 constexpr int kColumnWidth = 100;
 
@@ -36,32 +32,16 @@ QString employeeTablePath()
 // A field of the current record as the list shows it: number kinds in decimal, the rest as text.
 QString cellTextOf(DataAccess& access, const QString& field)
 {
-    switch (access.fieldTypeCode(0, field)) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 17:
-    case 20:
+    if (isNumberTypeCode(access.fieldTypeCode(0, field)))
         return numberToText(access.readNumber(field));
-    default:
-        return access.readText(field);
-    }
-}
-
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0 && whole < 2147483648.0))
-        return 0;
-    return qint32(whole);
+    return access.readText(field);
 }
 
 // Opens the employee table under its alias when no window has it open
 // (an open table is left as it is).
 void ensureEmployeeTableOpen(DataAccess& access)
 {
-    access.openTable(employeeTablePath(), QString(), 0, kEmployeeTableAlias);
+    access.openTable(employeeTablePath(), QString(), 0, kEmployeeAlias);
 }
 
 }  // namespace
@@ -102,7 +82,7 @@ EmployeePaySchemeWindow::EmployeePaySchemeWindow()
 void EmployeePaySchemeWindow::onCreated()
 {
     loadDepartmentTree(部门树型框, departmentTablePath(), nullptr, false, gSchemeDepartmentCodes, true);
-    gEmployeeListFields = {QStringLiteral("员工姓名"), kEmployeeNumberField, kSchemeNumberField};
+    gEmployeeListFields = {QStringLiteral("员工姓名"), kNumberField, kSchemeNumberField};
     fillSchemeList(this, 列表框1, *gDataAccess);
     gSchemeItemFields = {QStringLiteral("项目名称"), QStringLiteral("项目初始值"), QStringLiteral("显示公式")};
     gSchemeItemTitles = {QStringLiteral("工资项目"), QStringLiteral("初始值"), QStringLiteral("计算公式")};
@@ -119,12 +99,12 @@ void EmployeePaySchemeWindow::onResized()
 void EmployeePaySchemeWindow::fillSchemeList(ui::Window* window, ui::ListBox* list, DataAccess& dataAccess)
 {
     Q_UNUSED(window);
-    if (!dataAccess.selectTable(kSchemeTableAlias))
+    if (!dataAccess.selectTable(kSchemeAlias))
         return;
     dataAccess.first();
     const int count = dataAccess.recordCount();
     for (int i = 0; i < count; ++i) {
-        list->addItem(dataAccess.readText(kSchemeNameField), truncated(dataAccess.readNumber(kSchemeNumberField)));
+        list->addItem(dataAccess.readText(kSchemeNameField), truncatedOrZero(dataAccess.readNumber(kSchemeNumberField)));
         dataAccess.skip(1);
     }
 }
@@ -141,7 +121,7 @@ void EmployeePaySchemeWindow::onDepartmentSelected(int item)
 void EmployeePaySchemeWindow::loadEmployeeList(const QString& path, const QString& code)
 {
     DataAccess& access = *gDataAccess;
-    access.openTable(path, QString(), 0, kEmployeeTableAlias);
+    access.openTable(path, QString(), 0, kEmployeeAlias);
     const bool ready = access.selectTable(path);
 
     超级列表框1->removeAllRows();
@@ -174,10 +154,10 @@ void EmployeePaySchemeWindow::fillSchemeNameColumn(bool columnExists)
         ensureEmployeeTableOpen(access);
         access.selectTable(path);
         access.goToRecord(超级列表框1->rowValue(row));
-        const qint32 number = truncated(access.readNumber(kSchemeNumberField));
+        const qint32 number = truncatedOrZero(access.readNumber(kSchemeNumberField));
         QString text;
         if (number != 0) {
-            access.selectTable(kSchemeTableAlias);
+            access.selectTable(kSchemeAlias);
             access.first();
             text = findRecord(access, {{kSchemeNumberField, OperatorCode::Equal, QString::number(number)}})
                 ? access.readText(kSchemeNameField)
@@ -220,11 +200,11 @@ void EmployeePaySchemeWindow::writeSchemeOfSelectedRows(const QString& number, c
     ensureEmployeeTableOpen(access);
     if (!access.selectTable(path))
         return;
-    const int idColumn = gEmployeeListFields.indexOf(kEmployeeNumberField);
+    const int idColumn = gEmployeeListFields.indexOf(kNumberField);
     for (const int row : 超级列表框1->selectedRows()) {
         // The record must still be this row's employee: records move up when others are deleted.
         const bool sameEmployee = access.goToRecord(超级列表框1->rowValue(row)) && idColumn >= 0
-            && cellTextOf(access, kEmployeeNumberField) == 超级列表框1->cellText(row, idColumn);
+            && cellTextOf(access, kNumberField) == 超级列表框1->cellText(row, idColumn);
         if (sameEmployee && access.writeFields(kSchemeNumberField, number))
             超级列表框1->setCellText(row, 超级列表框1->columnCount() - 1, schemeName);
         else

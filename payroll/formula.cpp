@@ -3,6 +3,7 @@
 #include "data/conversions.h"
 #include "data/dataaccess.h"
 #include "data/recordlookup.h"
+#include "payroll/payrollfields.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <string>
 
 namespace {
+
+using namespace payrollfields;
 
 // Recursive descent over the text; every routine gives false when the text
 // cannot be read, and the first failure ends the whole evaluation.
@@ -141,9 +144,6 @@ bool allDigits(QStringView text)
     }
     return true;
 }
-
-const QString kItemNumberField = QStringLiteral("项目编号");
-const QString kInitialValueField = QStringLiteral("项目初始值");
 
 }  // namespace
 

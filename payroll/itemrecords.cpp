@@ -10,16 +10,12 @@ namespace {
 
 bool writeFieldText(DataAccess& dataAccess, const QString& field, const QString& value)
 {
-    switch (dataAccess.fieldTypeCode(0, field)) {
-    case 0:
+    const int code = dataAccess.fieldTypeCode(0, field);
+    if (code == 0)
         return false;  // no such field
-    case 2:
-    case 3:
-    case 20:
-    case 4:
-    case 17:
-    case 5:
+    if (isNumberTypeCode(code))
         return dataAccess.writeNumber(field, textToNumber(value));
+    switch (code) {
     case 11:
         return dataAccess.writeBool(field, value == QStringLiteral("真"));
     case 7:

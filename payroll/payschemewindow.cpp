@@ -1,9 +1,11 @@
 #include "payroll/payschemewindow.h"
 
+#include "data/conversions.h"
 #include "data/dataaccess.h"
 #include "data/recordlookup.h"
 #include "payroll/addwageitemwindow.h"
 #include "payroll/itemrecords.h"
+#include "payroll/payrollfields.h"
 #include "payroll/schemeitems.h"
 #include "state/globals.h"
 #include "ui/controls.h"
@@ -13,14 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 
-#include <cmath>
-
 namespace {
 
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kSchemeNameField = QStringLiteral("套帐名称");
-const QString kItemNumberField = QStringLiteral("项目编号");
-const QString kItemNameField = QStringLiteral("项目名称");
+using namespace payrollfields;
+
 const QString kNetPayName = QStringLiteral("实发工资");
 const QString kNameHint = QStringLiteral("请输入套帐名称");
 
@@ -29,14 +27,6 @@ QString itemTablePath() { return gRunDirectory + QStringLiteral("数据库/套�
 QString employeeTablePath() { return gRunDirectory + QStringLiteral("数据库/员工信息.edb"); }
 
 DataAccess& tables() { return *gDataAccess; }
-
-qint32 truncated(double value)
-{
-    const double whole = std::trunc(value);
-    if (!(whole > -2147483649.0))
-        return -2147483647 - 1;
-    return whole < 2147483648.0 ? qint32(whole) : 2147483647;
-}
 
 // Finds, from the first record of the current table, the record named by
 // number, else record number, else text field value; false when none is given or found.
@@ -125,7 +115,7 @@ void PaySchemeWindow::reloadSchemeList(int row)
     tables().first();
     const int count = tables().recordCount();
     for (int i = 1; i <= count; ++i) {
-        const int r = 超级列表框1->addRow(QString::number(i), truncated(tables().readNumber(kSchemeNumberField)));
+        const int r = 超级列表框1->addRow(QString::number(i), truncatedClamped(tables().readNumber(kSchemeNumberField)));
         超级列表框1->setCellText(r, 1, tables().readText(kSchemeNameField));
         tables().skip(1);
     }
@@ -195,7 +185,7 @@ bool PaySchemeWindow::deleteScheme(qint32 schemeNumber, int recordNumber, const 
     tables().selectTable(schemeTablePath());
     if (!locate(schemeNumber, kSchemeNumberField, recordNumber, schemeName, kSchemeNameField))
         return false;
-    const qint32 scheme = truncated(tables().readNumber(kSchemeNumberField));
+    const qint32 scheme = truncatedClamped(tables().readNumber(kSchemeNumberField));
     if (!tables().deleteRecord())
         return false;
     const QList<ConditionPart> ofScheme{{kSchemeNumberField, OperatorCode::Equal, QString::number(scheme)}};

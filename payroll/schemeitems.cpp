@@ -31,19 +31,12 @@ int setUpListColumns(const QString& tablePath, ui::ReportList* list, DataAccess&
 
 QString readFieldAsText(DataAccess& dataAccess, const QString& field)
 {
-    switch (dataAccess.fieldTypeCode(0, field)) {
-    case 2:
-    case 3:
-    case 20:
-    case 4:
-    case 17:
-    case 5:
+    const int code = dataAccess.fieldTypeCode(0, field);
+    if (isNumberTypeCode(code))
         return numberToText(dataAccess.readNumber(field));
-    case 7:
+    if (code == 7)
         return dateTimeToText(dataAccess.readDateTime(field));
-    default:
-        return dataAccess.readText(field);
-    }
+    return dataAccess.readText(field);
 }
 
 void showSchemeItems(ui::ReportList* list, qint32 schemeNumber, DataAccess& dataAccess, const QStringList& fields,

@@ -1,12 +1,11 @@
 #include "payroll/wagejoin.h"
 
 #include "data/dataaccess.h"
+#include "payroll/payrollfields.h"
 
 #include <QHash>
 
-namespace {
-const QString kNumberField = QStringLiteral("员工编号");
-}
+using namespace payrollfields;
 
 QList<WageJoinRow> joinWageRecords(const QStringList& employeeNumbers, const QStringList& wageEmployeeNumbers)
 {

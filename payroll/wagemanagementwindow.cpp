@@ -4,6 +4,7 @@
 #include "data/localdataaccess.h"
 #include "data/recordlookup.h"
 #include "payroll/buildwagetablewindow.h"
+#include "payroll/payrollfields.h"
 #include "payroll/wagejoin.h"
 #include "payroll/wagetable.h"
 #include "personnel/departmenttree.h"
@@ -28,22 +29,7 @@
 
 namespace {
 
-const QString kWageAlias = QStringLiteral("工资2005");
-const QString kSchemeAlias = QStringLiteral("套帐名称表");
-const QString kItemAlias = QStringLiteral("套帐项目列表");
-const QString kEmployeeAlias = QStringLiteral("员工信息表");
-const QString kNumberField = QStringLiteral("员工编号");
-const QString kNameField = QStringLiteral("员工姓名");
-const QString kCodeField = QStringLiteral("部门编码");
-const QString kYearField = QStringLiteral("年份");
-const QString kMonthField = QStringLiteral("月份");
-const QString kSchemeTypeField = QStringLiteral("套帐类型");
-const QString kSchemeNumberField = QStringLiteral("套帐编号");
-const QString kSchemeNameField = QStringLiteral("套帐名称");
-const QString kItemNameField = QStringLiteral("项目名称");
-const QString kItemNumberField = QStringLiteral("项目编号");
-const QString kInitialValueField = QStringLiteral("项目初始值");
-const QString kFormulaField = QStringLiteral("项目公式");
+using namespace payrollfields;
 
 // The work tables, under bare names in the working directory.
 const QString kItemsFile = QStringLiteral("c.edb");
@@ -52,14 +38,6 @@ const QString kEmployeesFile = QStringLiteral("b.edb");
 const QString kRecalcFile = QStringLiteral("as.edb");
 
 constexpr double kNumberTolerance = 1e-7;
-
-// The copy of accepted records is a command of the table database itself.
-TableDatabase& tableDatabaseOf(DataAccess& access)
-{
-    if (auto* local = dynamic_cast<LocalDataAccess*>(&access))
-        return local->database();
-    return TableDatabase::instance();
-}
 
 void showFailure(const QString& text)
 {

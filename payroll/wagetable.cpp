@@ -84,22 +84,14 @@ void collectDistinctValues(const QString& tablePath, const QString& fieldName, Q
     QSet<QString> seen;  // the same test as comparing with every value so far
     for (int i = 0; i < count; ++i) {
         QString text;
-        switch (code) {
-        case 2: case 3: case 20: case 4: case 17: case 5:
+        if (isNumberTypeCode(code))
             text = numberToText(dataAccess.readNumber(fieldName));
-            break;
-        case 7:
+        else if (code == 7)
             text = dateTimeToText(dataAccess.readDateTime(fieldName));
-            break;
-        case 8: case 200: case 202: case 203:
+        else if (code == 8 || code == 200 || code == 202 || code == 203)
             text = dataAccess.readText(fieldName);
-            break;
-        case 11:
+        else if (code == 11)
             text = boolToText(dataAccess.readBool(fieldName));
-            break;
-        default:
-            break;
-        }
         if (!seen.contains(text)) {
             seen.insert(text);
             collected.append(text);

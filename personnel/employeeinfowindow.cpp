@@ -21,8 +21,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -55,17 +53,6 @@ const QString kDepartmentName = QStringLiteral("部门名称");
 
 const QString kTakenNumber = QStringLiteral("员工编号已被使用，员工编号必须是唯一的且不为空的数据。");
 const QString kEmptyNumber = QStringLiteral("使用了空员工编号，员工编号必须是唯一的且不为空的数据。");
-
-// A stored number as the 32-bit id the editor holds: truncated toward zero.
-qint32 toId(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double whole = std::trunc(value);
-    if (whole > double(std::numeric_limits<qint32>::max()) || whole < double(std::numeric_limits<qint32>::min()))
-        return 0;
-    return qint32(whole);
-}
 
 bool findEmployee(const QString& number)
 {
@@ -307,10 +294,10 @@ void EmployeeInfoWindow::showFields()
     工作工龄编辑框->setText(numberToText(data.readNumber(kYearsWorking)));
     gEmployeeDepartmentCode = data.readText(kDepartmentCode);
     gEmployeeId = data.readText(kNumber);
-    gEducationEntryId = toId(data.readNumber(kEducation));
-    gNativePlaceEntryId = toId(data.readNumber(kNativePlace));
-    gDutyEntryId = toId(data.readNumber(kDuty));
-    gBankEntryId = toId(data.readNumber(kBankName));
+    gEducationEntryId = truncatedOrZero(data.readNumber(kEducation));
+    gNativePlaceEntryId = truncatedOrZero(data.readNumber(kNativePlace));
+    gDutyEntryId = truncatedOrZero(data.readNumber(kDuty));
+    gBankEntryId = truncatedOrZero(data.readNumber(kBankName));
 }
 
 void EmployeeInfoWindow::showDepartmentName()

@@ -8,11 +8,9 @@
 #include "state/globals.h"
 #include "data/credentials.h"
 #include "data/deliveredtables.h"
-#include "tests/ui/uitest.h"
+#include "tests/ui/runfoldertest.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <vector>
 
@@ -27,14 +25,11 @@ struct AccountRow {
     DateTime lastLogin = 45100.5;
 };
 
-class AccountTest : public UiTest {
+class AccountTest : public RunFolderTest {
 protected:
     void SetUp() override
     {
-        initGlobals();
-        gRunDirectory = runDirectory();
-        QDir(dataFolder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        RunFolderTest::SetUp();
         QFile ini(gRunDirectory + QStringLiteral("velmora.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[General]\ninitialAccountName=Velmora\ninitialAccountPassword=888888\n");
@@ -46,15 +41,6 @@ protected:
         TableDatabase::instance().closeAll();
         releaseGlobals();
     }
-
-    // One folder for the whole test program: the login window loads the
-    // skin kit from it, and a library is best loaded from one path only.
-    static QString runDirectory()
-    {
-        static QTemporaryDir dir;
-        return dir.path() + QLatin1Char('/');
-    }
-    static QString dataFolder() { return gRunDirectory + QStringLiteral("数据库"); }
 
     static std::vector<FieldDescription> accountFields()
     {

@@ -200,3 +200,28 @@ TEST_F(ConversionsTest, GbkByteLength)
 }
 
 }  // namespace
+
+TEST_F(ConversionsTest, TruncationToWholeNumbersAtTheEndsOfTheRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        qint32 orZero;
+        qint32 clamped;
+    } cases[] = {
+        {2.9, 2, 2},
+        {-2.9, -2, -2},
+        {2147483647.9, 2147483647, 2147483647},
+        {-2147483648.9, -2147483647 - 1, -2147483647 - 1},
+        {2147483648.0, 0, 2147483647},
+        {-2147483649.0, 0, -2147483647 - 1},
+        {inf, 0, 2147483647},
+        {-inf, 0, -2147483647 - 1},
+        {nan, 0, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(truncatedOrZero(c.value), c.orZero) << c.value;
+        EXPECT_EQ(truncatedClamped(c.value), c.clamped) << c.value;
+    }
+}

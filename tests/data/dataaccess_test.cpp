@@ -128,4 +128,12 @@ TEST(FieldTypeCode, FollowsTheAdoCodes)
         EXPECT_EQ(fieldTypeCodeOf(c.kind), c.code) << int(c.kind);
 }
 
+TEST(FieldTypeCode, NumberCodesAreTheSixNumberKinds)
+{
+    for (const int code : {2, 3, 4, 5, 17, 20})
+        EXPECT_TRUE(isNumberTypeCode(code)) << code;
+    for (const int code : {0, 7, 8, 11, 200, 202, 203, 205, 6, 14, 131})
+        EXPECT_FALSE(isNumberTypeCode(code)) << code;
+}
+
 }  // namespace

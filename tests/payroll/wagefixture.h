@@ -68,6 +68,23 @@ protected:
         }
     }
 
+    // Departments 总部 001 (财务部 001001, 销售部 001002) and 分公司 002 (财务部
+    // 002001); YG1 and YG4 in the first 财务部, YG2 in 销售部, YG3 in the
+    // second; pay schemes 1 工资A and 2 工资B.
+    static void addOrganisation()
+    {
+        addDepartments({{QStringLiteral("总部"), QStringLiteral("001")},
+                        {QStringLiteral("财务部"), QStringLiteral("001001")},
+                        {QStringLiteral("销售部"), QStringLiteral("001002")},
+                        {QStringLiteral("分公司"), QStringLiteral("002")},
+                        {QStringLiteral("财务部"), QStringLiteral("002001")}});
+        addStaff({{QStringLiteral("YG1"), QStringLiteral("张三"), QStringLiteral("001001")},
+                  {QStringLiteral("YG2"), QStringLiteral("李四"), QStringLiteral("001002")},
+                  {QStringLiteral("YG3"), QStringLiteral("王五"), QStringLiteral("002001")},
+                  {QStringLiteral("YG4"), QStringLiteral("赵六"), QStringLiteral("001001")}});
+        addSchemes({{1, QStringLiteral("工资A")}, {2, QStringLiteral("工资B")}});
+    }
+
     // A wage table with the four keys and these item columns (double unless
     // a kind is given), opened under its alias as the table opener would.
     void makeWageTable(const QStringList& columns, const QList<FieldKind>& kinds = {})

@@ -23,16 +23,7 @@ protected:
     void SetUp() override
     {
         WageWindowTest::SetUp();
-        addDepartments({{QStringLiteral("总部"), QStringLiteral("001")},
-                        {QStringLiteral("财务部"), QStringLiteral("001001")},
-                        {QStringLiteral("销售部"), QStringLiteral("001002")},
-                        {QStringLiteral("分公司"), QStringLiteral("002")},
-                        {QStringLiteral("财务部"), QStringLiteral("002001")}});
-        addStaff({{QStringLiteral("YG1"), QStringLiteral("张三"), QStringLiteral("001001")},
-                  {QStringLiteral("YG2"), QStringLiteral("李四"), QStringLiteral("001002")},
-                  {QStringLiteral("YG3"), QStringLiteral("王五"), QStringLiteral("002001")},
-                  {QStringLiteral("YG4"), QStringLiteral("赵六"), QStringLiteral("001001")}});
-        addSchemes({{1, QStringLiteral("工资A")}, {2, QStringLiteral("工资B")}});
+        addOrganisation();
         addItems({{1, 1, QStringLiteral("实发工资"), 0, QStringLiteral(":g2@+:g3@"), {}},
                   {1, 2, QStringLiteral("基本工资"), 800, QStringLiteral(":g2@"), {}},
                   {1, 3, QStringLiteral("奖金"), 50, QStringLiteral(":g3@"), {}},

@@ -8,10 +8,7 @@
 #include "data/deliveredtables.h"
 #include "data/localdataaccess.h"
 #include "state/globals.h"
-#include "tests/ui/uitest.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "tests/ui/runfoldertest.h"
 
 #include <vector>
 
@@ -29,14 +26,11 @@ inline void PrintTo(const StoredEntry& entry, std::ostream* out)
     *out << '{' << entry.id << ", " << entry.category.toStdString() << ", " << entry.text.toStdString() << '}';
 }
 
-class CategoryTest : public UiTest {
+class CategoryTest : public RunFolderTest {
 protected:
     void SetUp() override
     {
-        initGlobals();
-        gRunDirectory = runDirectory();
-        QDir(dataFolder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        RunFolderTest::SetUp();
         // What the main window hands over.
         gCategoryTablePaths = QStringList(4, categoryPath());
         gCategoryFilters = {QStringLiteral("类别名称=学历"), QStringLiteral("类别名称=职务"),
@@ -51,12 +45,6 @@ protected:
         releaseGlobals();
     }
 
-    static QString runDirectory()
-    {
-        static QTemporaryDir dir;
-        return dir.path() + QLatin1Char('/');
-    }
-    static QString dataFolder() { return gRunDirectory + QStringLiteral("数据库"); }
     static QString categoryPath() { return dataFolder() + QStringLiteral("/员工信息类别.edb"); }
     static QString employeePath() { return dataFolder() + QStringLiteral("/员工信息.edb"); }
     static TableDatabase& db() { return TableDatabase::instance(); }

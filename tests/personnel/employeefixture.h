@@ -22,6 +22,12 @@
 #include <functional>
 #include <map>
 
+// A text written in the UTF-8 source.
+inline QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 // One employee record; fields left out keep the blank record's values.
 struct EmployeeRow {
     QString number;

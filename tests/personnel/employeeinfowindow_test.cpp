@@ -20,11 +20,6 @@ const QString kTaken = QStringLiteral("员工编号已被使用，员工编号�
 const QString kEmpty = QStringLiteral("使用了空员工编号，员工编号必须是唯一的且不为空的数据。");
 const QString kDeleteQuestion = QStringLiteral("是否要彻底删除这条记录？");
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class EmployeeEditorTest : public EmployeeTest {
 protected:
     void SetUp() override

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // The lists the personnel file's print command hands over.
 const QStringList kFields = u("员工编号;像片;员工姓名;性别;年龄;婚否;籍贯;身份证号码;银行号码;学历;"
                               "银行名称;电话;电子邮件;联系地址;邮政编码;部门编码;职务;备注")

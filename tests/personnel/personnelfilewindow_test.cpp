@@ -21,11 +21,6 @@ namespace {
 
 const QString kDeleteQuestion = QStringLiteral("是否要彻底删除这条记录？");
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class PersonnelFileTest : public EmployeeTest {
 protected:
     void SetUp() override
