@@ -143,7 +143,7 @@ public:
     {
         if (m_parts.empty() || db.isBeforeFirst() || db.isAfterLast())
             return false;
-        return std::all_of(m_parts.begin(), m_parts.end(), [&db](const Part& part) { return holds(db, part); });
+        return std::all_of(m_parts.begin(), m_parts.end(), [&db](const Clause& part) { return holds(db, part); });
     }
 
 private:
@@ -166,19 +166,19 @@ private:
     }
 
     // One part, split once (splitting it again for every record gives the same).
-    struct Part {
+    struct Clause {
         std::string op;  // empty: the part holds no operator
         bool ignored = false;
         QString field;
         QString value;
     };
 
-    static Part parse(const QString& part)
+    static Clause parse(const QString& part)
     {
         static const char16_t* const operators[] = {u">=", u"<=", u"<>", u">", u"<", u"=",
                                                     u"＞＝", u"＜＝", u"＜＞", u"＞", u"＜", u"＝"};
         static const char* const meanings[] = {">=", "<=", "<>", ">", "<", "="};
-        Part parsed;
+        Clause parsed;
         for (int i = 0; i < 12; ++i) {
             const QString text = QString::fromUtf16(operators[i]);
             if (!part.contains(text))
@@ -197,7 +197,7 @@ private:
         return parsed;
     }
 
-    static bool holds(TableDatabase& db, const Part& part)
+    static bool holds(TableDatabase& db, const Clause& part)
     {
         if (part.op.empty())
             return false;
@@ -245,7 +245,7 @@ private:
         return false;
     }
 
-    std::vector<Part> m_parts;
+    std::vector<Clause> m_parts;
 };
 
 struct Position {
