@@ -496,6 +496,7 @@ void EmployeeInfoWindow::resolveCategoryIds()
                                                                 {籍贯组合框, kNativePlace, &gNativePlaceEntryId},
                                                                 {银行名组合框, kBankName, &gBankEntryId},
                                                                 {职务组合框, kDuty, &gDutyEntryId}};
+    bool added = false;
     for (const auto& [box, category, id] : rows) {
         gDataAccess->first();
         const QString text = box->text();
@@ -511,8 +512,15 @@ void EmployeeInfoWindow::resolveCategoryIds()
             gDataAccess->writeText(kEntryText, text);
             gDataAccess->writeText(kCategory, category);
             *id = gDataAccess->recordId();
+            added = true;
         }
     }
+    // The employee and category tables are two files, committed one by one.
+    // New entries reach their file before the employee record that refers
+    // to them, so a crash between the two leaves at most an unused entry,
+    // never an id that names no entry (and would be handed out again).
+    if (added)
+        tableDatabaseOf(*gDataAccess).commit(categoryTablePath());
 }
 
 bool EmployeeInfoWindow::storeFields()

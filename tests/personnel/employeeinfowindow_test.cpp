@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QTemporaryFile>
 
+#include <cstdlib>
+
 namespace {
 
 const QString kTaken = QStringLiteral("员工编号已被使用，员工编号必须是唯一的且不为空的数据。");
@@ -393,6 +395,33 @@ TEST_F(EmployeeEditorTest, TypedCategoryValuesAreAddedOnceAndFoundExactly)
         EXPECT_EQ(w.学历组合框->count(), 3);
         w.关闭按钮->click();
     });
+}
+
+// The two tables are committed one after the other; a crash right after the
+// employee table's commit must not leave the employee with an entry id that
+// no entry carries.
+TEST_F(EmployeeEditorTest, ANewCategoryEntryIsInItsFileBeforeTheEmployeeRefersToIt)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    constexpr int kKilled = 9;
+    addThree();
+    const QStringList before = storedCategories();
+    auto save = [&] {
+        openEditor(2, u("E1"), [&](EmployeeInfoWindow& w) {
+            w.学历组合框->setText(u("博士"));
+            w.保存按钮->click();
+            db.commit(employeePath());
+            std::_Exit(kKilled);
+        });
+    };
+    EXPECT_EXIT(save(), testing::ExitedWithCode(kKilled), "");
+    db.closeAll();
+    const QString id = storedOne(u("E1"), u("学历"));
+    EXPECT_NE(id, QStringLiteral("0"));
+    EXPECT_EQ(storedCategories(), before + QStringList{u("学历/博士")});
+    bool found = false;
+    eachRecord(categoryPath(), [&] { found = found || QString::number(db.recordId()) == id; });
+    EXPECT_TRUE(found) << id.toStdString();
 }
 
 TEST_F(EmployeeEditorTest, AnEmptiedCategoryBoxSavesNoEntry)
