@@ -371,26 +371,49 @@ TEST_F(EmployeeEditorTest, SavingOnAnEmptyTableAddsTheEmployee)
     EXPECT_EQ(storedNumbers(), QStringList{u("F1")});
 }
 
-TEST_F(EmployeeEditorTest, TypedCategoryValuesAreAddedOnceAndFoundExactly)
+// A typed value is looked up with the blanks at its ends and at the stored
+// texts' ends not counted, and only a value not found that way is added (as
+// typed); the rest of the text counts as it is.
+TEST_F(EmployeeEditorTest, TypedCategoryValuesAreAddedOnceAndFoundWithoutEndBlanks)
 {
     addThree();
+    const int shanghai = addCategory(u("籍贯"), u(" 上海 "));
     const QStringList before = storedCategories();
+    struct Case {
+        ui::ComboBox* EmployeeInfoWindow::*box;
+        const char* typed;
+        const char* field;
+        int found;  // the entry's id; 0: a new entry
+    };
+    const Case cases[] = {
+        {&EmployeeInfoWindow::学历组合框, "博士", "学历", 0},
+        {&EmployeeInfoWindow::籍贯组合框, "上海\t", "籍贯", shanghai},
+        {&EmployeeInfoWindow::职务组合框, "经理 and 字段名称=经理", "职务", 0},
+        {&EmployeeInfoWindow::银行名组合框, " 工商银行 ", "银行名称", icbc},
+    };
     openEditor(2, u("E1"), [&](EmployeeInfoWindow& w) {
-        w.学历组合框->setText(u("博士"));
-        w.籍贯组合框->setText(u(" 北京"));              // a blank at the front: not 北京
-        w.职务组合框->setText(u("经理 and 字段名称=经理"));
-        w.银行名组合框->setText(u("工商银行"));          // the existing entry
+        for (const Case& c : cases)
+            (w.*c.box)->setText(u(c.typed));
         w.保存按钮->click();
+        w.保存按钮->click();
+        // A box of blanks only is an emptied box: no entry.
+        w.学历组合框->setText(u("  "));
+        w.保存按钮->click();
+        EXPECT_EQ(gEducationEntryId, 0);
+        w.学历组合框->setText(u("博士"));
         w.保存按钮->click();
         w.关闭按钮->click();
     });
-    const QStringList added = {u("学历/博士"), u("籍贯/ 北京"), u("职务/经理 and 字段名称=经理")};
+    const QStringList added = {u("学历/博士"), u("职务/经理 and 字段名称=经理")};
     EXPECT_EQ(storedCategories(), before + added);
-    EXPECT_EQ(storedOne(u("E1"), u("银行名称")), QString::number(icbc));
+    for (const Case& c : cases) {
+        if (c.found != 0)
+            EXPECT_EQ(storedOne(u("E1"), u(c.field)), QString::number(c.found)) << c.typed;
+    }
     // The ids saved are those of the added entries, shown again on opening.
     openEditor(2, u("E1"), [](EmployeeInfoWindow& w) {
         EXPECT_EQ(w.学历组合框->text(), u("博士"));
-        EXPECT_EQ(w.籍贯组合框->text(), u(" 北京"));
+        EXPECT_EQ(w.籍贯组合框->text(), u(" 上海 "));
         EXPECT_EQ(w.职务组合框->text(), u("经理 and 字段名称=经理"));
         EXPECT_EQ(w.学历组合框->count(), 3);
         w.关闭按钮->click();
