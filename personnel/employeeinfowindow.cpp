@@ -170,10 +170,11 @@ EmployeeInfoWindow::EmployeeInfoWindow()
             name->setFont(font);
         }
         const int nameRight = right - dots.width() - 1;
-        const QRect place(0, 银行名组合框->y(), 0, 银行名组合框->height());
-        name->setGeometry(left, place.y(), nameRight - left, place.height());
+        const int top = 银行名组合框->y();
+        const int height = 银行名组合框->height();
+        name->setGeometry(left, top, nameRight - left, height);
         name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        colon->setGeometry(nameRight + 1 - dots.left(), place.y(), dots.right() + 2, place.height());
+        colon->setGeometry(nameRight + 1 - dots.left(), top, dots.right() + 2, height);
         colon->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     银行号编辑框 = create<ui::EditBox>(QStringLiteral("银行号编辑框"), 212, 67, 255, 20, group);
@@ -363,8 +364,10 @@ void EmployeeInfoWindow::showFields()
 
 void EmployeeInfoWindow::showDepartmentName()
 {
-    if (!makeCurrent(departmentTablePath(), kDepartmentTableAlias))
+    if (!makeCurrent(departmentTablePath(), kDepartmentTableAlias)) {
+        部门编辑框->setText(QString());
         return;
+    }
     gDataAccess->first();
     // An empty code names no department, whatever the department table holds.
     const bool found = !gEmployeeDepartmentCode.isEmpty()
