@@ -140,6 +140,9 @@ bool GridTemplate::parse(const QString& text, QString* error)
         } else if (keyword == QStringLiteral("cell") && words.size() >= 3 && toInt(words.at(1), 1, rows, &a)
                    && toInt(words.at(2), 1, columns, &b) && isAnchor(a, b)
                    && !isSpan(m_cells.at(index(a, b)))) {
+            // (A place an earlier span holds, its first place too, takes no
+            // cell: a smaller one there would leave the span's other places
+            // pointing at a cell that no longer reaches them.)
             GridCell cell;
             if (colon >= 0)
                 cell.text = unescape(line.mid(colon + 3));
