@@ -307,6 +307,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {Step::Wrong, Step::Wrong, Step::Restart, Step::KeepAnswer, Step::Restart, Step::WrongRefused}}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.what); });
 
+// The count is in the table file before the operator is told the answer was
+// wrong, not only at the next commit: a program ended then keeps it.
+TEST_F(RetrievePasswordTest, AWrongAnswerReachesTheFileBeforeItIsTold)
+{
+    ASSERT_TRUE(openAccount(QStringLiteral("张三")));
+    const QString counted = readStoredAnswer(db).hash + QStringLiteral("#1");
+    closeAccounts();
+    auto fileHolds = [](const QString& text) {
+        QByteArray bytes;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile file(accountTablePath() + suffix);
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll();
+        }
+        const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes.contains(text.toUtf8()) || bytes.contains(utf16);
+    };
+    expectWrongAnswer();
+    retrieve([&](RetrievePasswordWindow& w) {
+        answer(w, QStringLiteral("张三"), QStringLiteral("1"));
+        EXPECT_TRUE(fileHolds(counted));
+        w.destroyWindow();
+    });
+}
+
 TEST_F(RetrievePasswordTest, TheNameBoxChangesNothingAfterConfirm)
 {
     retrieve([](RetrievePasswordWindow& w) {
