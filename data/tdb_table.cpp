@@ -778,13 +778,7 @@ bool Table::commit(QString& error)
     if (!prepareStatements(error))
         return false;
 
-    const QString what = QStringLiteral("保存表文件");
-    auto fail = [&]() {
-        error = sqliteError(what);
-        if (!sqlite3_get_autocommit(m_db))
-            execute(m_db, "ROLLBACK");
-        return false;
-    };
+    auto fail = [&]() { return abandonTransaction(QStringLiteral("保存表文件"), error); };
     if (!execute(m_db, "BEGIN IMMEDIATE"))
         return fail();
     if (m_removeAllPending && !stepDone(m_deleteAll))
@@ -840,6 +834,14 @@ bool Table::commit(QString& error)
     return true;
 }
 
+bool Table::abandonTransaction(const QString& what, QString& error)
+{
+    error = sqliteError(what);
+    if (!sqlite3_get_autocommit(m_db))
+        execute(m_db, "ROLLBACK");
+    return false;
+}
+
 bool Table::stampLogIfNeeded()
 {
     if (m_logStamped && !m_logOwner.isEmpty())
@@ -869,21 +871,15 @@ bool Table::addField(const Field& field, QString& error)
 
     const int f = fieldCount();
     const Storage storage = storageOf(field.kind);
-    const char* initial = "0";
+    const char* initial = "0";  // integer and bool
     switch (storage) {
     case Storage::Integer:
-    case Storage::Boolean: initial = "0"; break;
+    case Storage::Boolean: break;
     case Storage::Real: initial = "0.0"; break;
     case Storage::Text: initial = "''"; break;
     case Storage::Blob: initial = "x''"; break;
     }
-    const QString what = QStringLiteral("添加字段");
-    auto fail = [&]() {
-        error = sqliteError(what);
-        if (!sqlite3_get_autocommit(m_db))
-            execute(m_db, "ROLLBACK");
-        return false;
-    };
+    auto fail = [&]() { return abandonTransaction(QStringLiteral("添加字段"), error); };
     // The records take the column's default: no record is rewritten.
     const QByteArray alter =
         QStringLiteral("ALTER TABLE tdb_records ADD COLUMN %1 DEFAULT %2").arg(columnName(f), QLatin1String(initial)).toUtf8();
@@ -909,7 +905,11 @@ bool Table::addField(const Field& field, QString& error)
     case Storage::Integer: column.integers.assign(rows, 0); break;
     case Storage::Real: column.reals.assign(rows, 0.0); break;
     case Storage::Boolean: column.booleans.assign(rows, 0); break;
-    case Storage::Text: for (std::size_t r = 0; r < rows; ++r) column.texts.append(QStringView()); break;
+    case Storage::Text:
+        column.texts.reserve(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            column.texts.append(QStringView());
+        break;
     case Storage::Blob: column.blobs.resize(rows); break;
     }
     m_columns.push_back(std::move(column));

@@ -150,6 +150,8 @@ private:
     bool stampLog(const QByteArray& owner);
     // The owner, once per emptied log, into the open transaction.
     bool stampLogIfNeeded();
+    // Error from SQLite's last failure; the open transaction is rolled back.
+    bool abandonTransaction(const QString& what, QString& error);
     void finalizeStatements();
     bool checkpointLog();
     void markDirty(int row, int field);
