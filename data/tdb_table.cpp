@@ -9,7 +9,8 @@
 //   tdb_records       id, c1 .. cn: one row per record, in id order (= append
 //                     order); column ck holds field k. Field names are data,
 //                     never identifiers, and every value is bound, so no text
-//                     from outside ever becomes SQL.
+//                     from outside ever becomes SQL. A field added later is
+//                     one more column whose default is its kind's empty value.
 #include "data/tdb_table.h"
 
 #include "data/tdb_log.h"
