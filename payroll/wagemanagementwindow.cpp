@@ -293,13 +293,18 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     m_year = 组合框1->selectedText();
     m_month = 组合框3->selectedText();
     m_itemNames.clear();
+    m_sheetYear = m_year;
+    m_sheetMonth = m_month;
+    m_sheetSchemeName = 组合框2->selectedText();
+    m_sheetSchemeNumber = 0;
 
     if (!access.selectTable(kSchemeAlias)) {
         showFailure(QStringLiteral("置套帐名称表失败!"));
         return false;
     }
-    m_schemeNumber = schemeNumberByName(access, 组合框2->selectedText());
+    m_schemeNumber = schemeNumberByName(access, m_sheetSchemeName);
     m_schemeText = numberToText(m_schemeNumber);
+    m_sheetSchemeNumber = m_schemeNumber;
 
     if (!access.selectTable(kEmployeeAlias)) {
         showFailure(QStringLiteral("置员工信息表失败！"));
@@ -445,8 +450,8 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
 {
     const int row = 表格1->cursorRow();
     const QString name = 表格1->cellText(row, 2);
-    const QString year = 组合框1->selectedText();
-    const QString month = 组合框3->selectedText();
+    const QString year = m_sheetYear;
+    const QString month = m_sheetMonth;
     if (ui::messageBox(QStringLiteral("真的要删除『") + name + QStringLiteral("』在") + year + QStringLiteral("年")
                            + month + QStringLiteral("月的工资记录吗？"),
                        ui::MessageIcon::Question, ui::MessageButtons::YesNo)
@@ -479,10 +484,22 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
     }
     if (!deleted)
         return;
-    ui::messageBox(QStringLiteral("已经成功删除『") + 表格1->cellText(row, 2) + QStringLiteral("』在")
-                       + 组合框1->selectedText() + QStringLiteral("年") + 组合框3->selectedText()
-                       + QStringLiteral("月的工资记录！"),
+    ui::messageBox(QStringLiteral("已经成功删除『") + name + QStringLiteral("』在") + year + QStringLiteral("年")
+                       + month + QStringLiteral("月的工资记录！"),
                    ui::MessageIcon::Information);
+    querySheetAgain();
+}
+
+void WageManagementWindow::querySheetAgain()
+{
+    if (组合框1->selectedText() != m_sheetYear) {
+        组合框1->setText(m_sheetYear);
+        fillMonthList();
+    }
+    if (组合框3->selectedText() != m_sheetMonth)
+        组合框3->setText(m_sheetMonth);
+    if (组合框2->selectedText() != m_sheetSchemeName)
+        组合框2->setText(m_sheetSchemeName);
     onQueryClicked();
 }
 
@@ -504,15 +521,14 @@ void WageManagementWindow::recalculateWages()
     DataAccess& access = *gDataAccess;
     TableDatabase& database = tableDatabaseOf(access);
 
-    m_schemeNumber = 0;
-    if (access.selectTable(kSchemeAlias))
-        m_schemeNumber = schemeNumberByName(access, 组合框2->selectedText());
+    // The sheet's own scheme, year and month: the boxes may have moved since.
+    m_schemeNumber = m_sheetSchemeNumber;
 
     QStringList itemNames;
     for (int c = 1; c <= 表格1->columnCount() - 4; ++c)
         itemNames.append(表格1->cellText(0, c + 3));
-    const QString year = 组合框1->selectedText();
-    const QString month = 组合框3->selectedText();
+    const QString year = m_sheetYear;
+    const QString month = m_sheetMonth;
     const int rows = 表格1->rowCount() - 1;
 
     QStringList unwritten;  // employee numbers of rows not written in full
@@ -525,7 +541,7 @@ void WageManagementWindow::recalculateWages()
         else
             ui::messageBox(QStringLiteral("已成功修改记录！"), ui::MessageIcon::Information, ui::MessageButtons::Ok,
                            QStringLiteral("修改成功！"));
-        onQueryClicked();
+        querySheetAgain();
     };
     if (rows <= 0) {
         finish(QString());
@@ -561,7 +577,7 @@ void WageManagementWindow::recalculateWages()
     // Amounts are paired with items by their headings: a sheet from before
     // the scheme or its items changed would put them on the wrong items.
     if (recordNames != itemNames) {
-        finish(QStringLiteral("表格中的工资项目与套帐“") + 组合框2->selectedText()
+        finish(QStringLiteral("表格中的工资项目与套帐“") + m_sheetSchemeName
                + QStringLiteral("”的项目不一致，没有修改任何记录，请重新查看后再修改！"));
         return;
     }

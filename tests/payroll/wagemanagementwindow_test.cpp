@@ -5,11 +5,14 @@
 #include "wagefixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -252,6 +255,73 @@ TEST_F(WageQueryTest, LayoutFollowsTheWindowSize)
             EXPECT_LE(w.表格1->geometry().bottom(), w.状态条1->y());
         }
     });
+}
+
+// --- The sheet on screen ---------------------------------------------------
+
+// One notch of the wheel or one arrow key moves a box to its next item the
+// way the operator does: the selection changes, no list closes, no query runs.
+void moveByWheel(ui::ComboBox* box)
+{
+    QWheelEvent notch(QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &notch);
+}
+
+void moveByKey(ui::ComboBox* box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
+TEST_F(WageQueryTest, ChangeAndDeleteActOnTheSheetOnScreenNotOnABoxMovedSince)
+{
+    const struct {
+        const char* what;
+        ui::ComboBox* WageManagementWindow::*box;
+        void (*move)(ui::ComboBox*);
+        const char* movedTo;  // year/month the boxes show after the move
+    } moves[] = {
+        {"year by the wheel", &WageManagementWindow::组合框1, moveByWheel, "2004/12"},
+        {"year by a key", &WageManagementWindow::组合框1, moveByKey, "2004/12"},
+        {"month by the wheel", &WageManagementWindow::组合框3, moveByWheel, "2005/2"},
+        {"month by a key", &WageManagementWindow::组合框3, moveByKey, "2005/2"},
+    };
+    for (const auto& m : moves) {
+        for (const bool change : {true, false}) {
+            SCOPED_TRACE(std::string(m.what) + (change ? ", 修改工资" : ", 删除工资"));
+            ASSERT_TRUE(db().select(wagePath()));
+            ASSERT_TRUE(db().removeAll());
+            addStandardWages();
+            QStringList expected = wageRecords();
+            if (change)
+                expected[1] = QStringLiteral("YG1/2005/1/1: 0 100 950 1050");
+            else
+                expected.removeAt(1);
+            openWindow([&](WageManagementWindow& w) {
+                ASSERT_EQ(sheet(w), financeRows());
+                if (change)
+                    type(w, 1, 5, QStringLiteral("950"));
+                m.move(w.*m.box);
+                ASSERT_EQ(w.组合框1->selectedText() + u'/' + w.组合框3->selectedText(), QString::fromUtf8(m.movedTo));
+                ASSERT_EQ(sheet(w).at(1).left(3), QStringLiteral("YG1"));  // no query ran
+                if (change) {
+                    session.expectMessage(QStringLiteral("已成功修改记录！"));
+                    w.修改工资菜单->trigger();
+                } else {
+                    w.表格1->setCursor(1, 1);
+                    session.expectMessage(QStringLiteral("真的要删除『张三』在2005年1月的工资记录吗？"),
+                                          ui::MessageAnswer::Yes);
+                    session.expectMessage(QStringLiteral("已经成功删除『张三』在2005年1月的工资记录！"));
+                    w.删除工资菜单->trigger();
+                }
+                // The sheet written is shown again, and the boxes show it.
+                EXPECT_EQ(w.组合框1->selectedText() + u'/' + w.组合框3->selectedText(), QStringLiteral("2005/1"));
+                EXPECT_EQ(sheet(w).size(), change ? 3 : 2);
+            });
+            EXPECT_EQ(wageRecords(), expected);
+        }
+    }
 }
 
 // --- Delete -----------------------------------------------------------------
