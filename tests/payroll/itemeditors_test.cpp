@@ -451,6 +451,8 @@ TEST(StoredFormulaTest, EveryListedNameBecomesItsReferenceLongestFirst)
         {"基本工资+奖金*2", {QStringLiteral("基本工资"), QStringLiteral("奖金")}, {3, 4}, ":g3@+:g4@*2"},
         {"基本工资-工资", {QStringLiteral("工资"), QStringLiteral("基本工资")}, {5, 3}, ":g3@-:g5@"},
         {"基本工资-工资", {QStringLiteral("基本工资"), QStringLiteral("工资")}, {3, 5}, ":g3@-:g5@"},
+        // Both names start at the same place: the longer one is meant there.
+        {"奖金补贴+奖金", {QStringLiteral("奖金"), QStringLiteral("奖金补贴")}, {4, 8}, ":g8@+:g4@"},
         {"奖金+奖金", {QStringLiteral("奖金")}, {4}, ":g4@+:g4@"},
         {"1+1*11", {QStringLiteral("1")}, {11}, ":g11@+:g11@*:g11@:g11@"},
         {"1+2", {QStringLiteral("1"), QStringLiteral("2")}, {2, 1}, ":g2@+:g1@"},

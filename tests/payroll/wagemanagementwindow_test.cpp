@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <optional>
+
 namespace {
 
 const QString kHeadings = QStringLiteral("员工编号|员工姓名|部门编码|实发工资|基本工资|奖金");
@@ -399,6 +401,9 @@ TEST_F(WageQueryTest, ChangeOfAnEmptySheetReportsSuccessAndQueries)
 TEST_F(WageQueryTest, ChangeRecomputesEachRowFromItsTypedAmounts)
 {
     addStandardWages();
+    // The same month of another year is another sheet.
+    addWages({{QStringLiteral("YG1"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("1"),
+               {0, 2, 8, 10}}});
     const std::vector<ItemRow> itemsBefore = items();
     openWindow([this](WageManagementWindow& w) {
         // 实发工资 refers to the other two only: its own cell has no effect.
@@ -416,11 +421,40 @@ TEST_F(WageQueryTest, ChangeRecomputesEachRowFromItsTypedAmounts)
                                           QStringLiteral("YG1/2005/2/1: 0 10 90 100"),
                                           QStringLiteral("YG2/2005/1/2: 50 0 0 550"),
                                           QStringLiteral("YG3/2005/1/1: 0 30 300 330"),
-                                          QStringLiteral("YG1/2004/12/1: 0 1 9 10")}));
+                                          QStringLiteral("YG1/2004/12/1: 0 1 9 10"),
+                                          QStringLiteral("YG1/2004/1/1: 0 2 8 10")}));
     // The typed amounts went into the work table only.
     EXPECT_EQ(items(), itemsBefore);
     EXPECT_TRUE(QFile::exists(workFile("as.edb")));
     EXPECT_TRUE(db().isOpen(QStringLiteral("as")));
+}
+
+TEST_F(WageQueryTest, ChangeTakesEachAmountCellAsTheOperatorLeftIt)
+{
+    // 基本工资 is stored with 800 as its initial value; YG1's cell holds 900.
+    const struct {
+        const char* what;
+        std::optional<QString> typed;  // nullopt: the cell is left as the query wrote it
+        const char* record;            // YG1's record of 2005/1 afterwards
+    } cases[] = {
+        {"left as it was", std::nullopt, "YG1/2005/1/1: 0 100 900 1000"},
+        {"cleared", QString(), "YG1/2005/1/1: 0 100 0 100"},
+        {"not a number", QStringLiteral("abc"), "YG1/2005/1/1: 0 100 0 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db().select(wagePath()));
+        ASSERT_TRUE(db().removeAll());
+        addStandardWages();
+        openWindow([&](WageManagementWindow& w) {
+            if (c.typed)
+                type(w, 1, 5, *c.typed);
+            session.expectMessage(QStringLiteral("已成功修改记录！"));
+            w.修改工资菜单->trigger();
+            EXPECT_EQ(w.表格1->cellText(1, 5), QString::fromUtf8(c.record).section(u' ', 3, 3));
+        });
+        EXPECT_EQ(wageRecords().at(1), QString::fromUtf8(c.record));
+    }
 }
 
 TEST_F(WageQueryTest, ChangeNamesTheRowsItCouldNotWrite)
