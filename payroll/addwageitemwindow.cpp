@@ -27,6 +27,11 @@ const QString kDisplayFormulaField = QStringLiteral("显示公式");
 
 DataAccess& tables() { return *gDataAccess; }
 
+bool makeItemTableCurrent()
+{
+    return makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias);
+}
+
 // The wage table's key fields: an item of one of these names would have no
 // column of its own there, and no wage window could work with the scheme.
 bool isRefusedName(const QString& name)
@@ -70,7 +75,11 @@ AddWageItemWindow::AddWageItemWindow(PaySchemeWindow* opener) : m_opener(opener)
 
 void AddWageItemWindow::onCreated()
 {
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    // Without the item table there is nothing to show or save.
+    if (!makeItemTableCurrent()) {
+        destroyWindow();
+        return;
+    }
     gCurrentSchemeNumber = m_opener ? m_opener->超级列表框1->selectedValue() : 0;
     gItemWindowMode = gRequestedItemMode;
     if (gItemWindowMode == 2) {
@@ -148,7 +157,8 @@ void AddWageItemWindow::saveAdded()
         if (项目公式编辑框->text().isEmpty())
             项目公式编辑框->setText(name);
     }
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    if (!makeItemTableCurrent())
+        return;
     const bool added = appendRecordWith(tables(), {{kSchemeNumberField, QString::number(gCurrentSchemeNumber)},
                                                  {kItemNumberField, QString::number(gNewItemNumber)},
                                                  {kItemNameField, name},
@@ -166,9 +176,8 @@ void AddWageItemWindow::saveAdded()
 
 void AddWageItemWindow::saveEdited()
 {
-    if (isRefusedName(项目名称组合框->text()))
+    if (isRefusedName(项目名称组合框->text()) || !makeItemTableCurrent())
         return;
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
     const bool saved = m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber)
         && writeFieldTexts(tables(), {{kItemNameField, 项目名称组合框->text()},
                                     {kInitialValueField, 项目初始值编辑框->text()},
@@ -193,8 +202,7 @@ void AddWageItemWindow::onEditFormulaClicked()
             项目名称组合框->setCurrentIndex(gEditedItemNameIndex);
             项目名称组合框->setText(gEditedItemName);
         } else if (answer == ui::MessageAnswer::Ok) {
-            tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
-            if (m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber))
+            if (makeItemTableCurrent() && m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber))
                 writeFieldTexts(tables(), {{kItemNameField, 项目名称组合框->text()},
                                          {kInitialValueField, 项目初始值编辑框->text()}});
         } else {

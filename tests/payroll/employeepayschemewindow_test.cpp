@@ -168,26 +168,55 @@ TEST_F(EmployeePaySchemeWindowTest, WithoutASelectedRowOrSchemeNothingChanges)
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
-TEST_F(EmployeePaySchemeWindowTest, ARowWhoseEmployeeWasDeletedMeanwhileIsSkipped)
+TEST_F(EmployeePaySchemeWindowTest, RowsWhoseRecordsChangedMeanwhileWriteNothingAndTheListIsReloaded)
 {
-    EmployeePaySchemeWindow* w = open();
-    ASSERT_NE(w, nullptr);
-    choose(w, 0);  // rows: 甲 record 1, 丙 record 3, 丁 record 4
-    // Another window deletes 乙: 丙 and 丁 move up to records 2 and 3.
-    ASSERT_TRUE(db().open(employeePath()));
-    ASSERT_TRUE(db().goTo(2));
-    ASSERT_TRUE(db().markDeleted());
-    ASSERT_TRUE(db().purge());
-    db().close(employeePath());
+    const struct {
+        const char* what;
+        void (*elsewhere)();  // what another window does to the employee table
+        QList<int> records;   // the rows' records after the reload
+        QStringList numbers;  // and their 员工编号
+    } cases[] = {
+        {"乙 deleted: 丙 and 丁 move up",
+         [] {
+             ASSERT_TRUE(db().goTo(2));
+             ASSERT_TRUE(db().markDeleted());
+             ASSERT_TRUE(db().purge());
+         },
+         {1, 2, 3}, {u8("A01"), u8("C03"), u8("D04")}},
+        // 乙 is gone since the case before.
+        {"丙 renumbered",
+         [] {
+             ASSERT_TRUE(db().goTo(2));
+             ASSERT_TRUE(db().writeText(QStringLiteral("员工编号"), u8("C30")));
+         },
+         {1, 2, 3}, {u8("A01"), u8("C30"), u8("D04")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmployeePaySchemeWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        choose(w, 0);  // rows: 甲, 丙, 丁
+        ASSERT_TRUE(db().open(employeePath()));
+        c.elsewhere();
+        db().close(employeePath());
+        const std::vector<qint32> before = schemesNow();
 
-    w->超级列表框1->selectRows({0, 1, 2});
-    w->列表框1->chooseItem(1);
-    session.expectMessage(u8("修改员工套帐失败"));  // 丙's row now points at 丁
-    session.expectMessage(u8("修改员工套帐失败"));  // 丁's row points past the last record
-    Q_EMIT w->列表框1->doubleClicked();
+        w->超级列表框1->selectRows({0, 1, 2});
+        w->列表框1->chooseItem(1);
+        session.expectMessage(u8("列表内容已过期，已重新载入，请重新选择后再操作。"));
+        Q_EMIT w->列表框1->doubleClicked();
+        EXPECT_EQ(schemesNow(), before);
+        ui::ReportList* list = w->超级列表框1;
+        EXPECT_EQ((QList<int>{list->rowValue(0), list->rowValue(1), list->rowValue(2)}), c.records);
+        EXPECT_EQ(column(list, 1), c.numbers);
 
-    EXPECT_EQ(schemesNow(), (std::vector<qint32>{2, 7, 2}));
-    EXPECT_EQ(column(w->超级列表框1, 3), (QStringList{u8("方案二"), u8("未找到指定套帐"), u8("方案二")}));
+        // The reloaded rows name their records again.
+        list->selectRows({1});
+        Q_EMIT w->列表框1->doubleClicked();
+        EXPECT_EQ(column(list, 3).at(1), u8("方案二"));
+        EXPECT_EQ(schemesNow().at(std::size_t(c.records.at(1) - 1)), 2);
+        w->destroyWindow();
+    }
 }
 
 TEST_F(EmployeePaySchemeWindowTest, SplittersKeepTheirLimitsAndAResizeMovesNothing)
