@@ -6,7 +6,10 @@
 #include "ui/reportlist.h"
 #include "ui/treeview.h"
 
+#include <QFileInfo>
 #include <QLabel>
+
+#include <functional>
 
 namespace {
 
@@ -216,6 +219,80 @@ TEST_F(EmployeePaySchemeWindowTest, RowsWhoseRecordsChangedMeanwhileWriteNothing
         EXPECT_EQ(column(list, 3).at(1), u8("方案二"));
         EXPECT_EQ(schemesNow().at(std::size_t(c.records.at(1) - 1)), 2);
         w->destroyWindow();
+    }
+}
+
+TEST_F(EmployeePaySchemeWindowTest, ATableFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingIsWritten)
+{
+    using Step = std::function<void(EmployeePaySchemeWindow&)>;
+    const Step chooseDepartment = [](EmployeePaySchemeWindow& w) { choose(&w, 0); };
+    const Step chooseFactory = [](EmployeePaySchemeWindow& w) { choose(&w, 2); };
+    const Step chooseScheme = [](EmployeePaySchemeWindow& w) { w.列表框1->chooseItem(1); };
+    const Step assign = [](EmployeePaySchemeWindow& w) {
+        w.超级列表框1->selectRows({0, 1});
+        Q_EMIT w.列表框1->doubleClicked();
+    };
+    const struct {
+        QString path;
+        QString alias;
+        bool toldAtOpening;
+        Step before;               // while the file is whole
+        std::vector<Step> steps;   // each tells once
+    } files[] = {
+        {gRunDirectory + QStringLiteral("数据库/套帐名称.edb"), QStringLiteral("套帐名称表"), true, {},
+         {chooseDepartment}},
+        {gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), QStringLiteral("套帐项目列表"), true, {},
+         {chooseScheme}},
+        {employeePath(), QStringLiteral("员工信息表"), false,
+         [&](EmployeePaySchemeWindow& w) {
+             chooseDepartment(w);
+             chooseScheme(w);
+         },
+         {assign, chooseFactory}},
+    };
+    const QStringList tables{files[0].path, files[1].path, employeePath()};
+    for (const auto& f : files) {
+        for (const bool damaged : {false, true}) {
+            const QString file = QFileInfo(f.path).fileName();
+            SCOPED_TRACE((file + (damaged ? QStringLiteral(" damaged") : QStringLiteral(" missing"))).toStdString());
+            EmployeePaySchemeWindow* window = nullptr;
+            if (f.before) {
+                window = open();
+                ASSERT_NE(window, nullptr);
+                f.before(*window);
+            }
+            breakTable(f.path, damaged);
+            const std::vector<FieldValue::Data> before = tableContents(tables);
+            const QString reason = openFailureReason(f.path);
+            const QString told = QStringLiteral("无法打开表文件“%1”，操作已停止，没有做任何修改。").arg(file);
+            const qsizetype start = session.messages().size();
+            auto toldSoFar = [&] {
+                int count = 0;
+                for (qsizetype i = start; i < session.messages().size(); ++i) {
+                    if (session.messages().at(i).text == told) {
+                        EXPECT_EQ(session.messages().at(i).detail, reason);
+                        ++count;
+                    }
+                }
+                return count;
+            };
+            if (!window) {
+                if (f.toldAtOpening)
+                    session.answerMessage(ui::MessageAnswer::Ok);
+                window = open();
+                ASSERT_NE(window, nullptr);
+            }
+            EXPECT_EQ(toldSoFar(), f.toldAtOpening ? 1 : 0);
+            for (const Step& step : f.steps) {
+                const int toldBefore = toldSoFar();
+                session.answerMessage(ui::MessageAnswer::Ok);
+                step(*window);
+                EXPECT_EQ(toldSoFar(), toldBefore + 1);
+            }
+            EXPECT_TRUE(tableContents(tables) == before);
+            window->destroyWindow();
+            restoreTable(f.path, f.alias);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/reportlist.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -443,6 +444,76 @@ TEST_F(PaySchemeWindowTest, RowsOfASecondWindowNeverActOnRecordsTheFirstHasShift
         expectItemRowsNameTheirRecords(*b);
         a->destroyWindow();
         b->destroyWindow();
+    }
+}
+
+// --- Table files that cannot be opened -------------------------------------------
+
+TEST_F(PaySchemeWindowTest, ATableFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingIsWritten)
+{
+    using Action = std::function<void(PaySchemeWindow&)>;
+    const Action addScheme = [this](PaySchemeWindow& w) {
+        session.answerInput(QStringLiteral("新套帐"));
+        w.增加套帐按钮->click();
+    };
+    const Action deleteScheme = [this](PaySchemeWindow& w) {
+        w.超级列表框1->setCurrentRow(0);
+        session.answerMessage(ui::MessageAnswer::Ok);
+        w.删除套帐按钮->click();
+    };
+    const Action deleteItem = [this](PaySchemeWindow& w) {
+        session.answerMessage(ui::MessageAnswer::Ok);
+        w.删除工资项目按钮->click();
+    };
+    const Action addItem = [](PaySchemeWindow& w) { w.增加项目按钮->click(); };  // no editor opens
+    const struct {
+        QString path;
+        QString alias;
+        bool toldAtOpening;
+        std::vector<Action> actions;  // each tells once
+    } files[] = {
+        {schemePath(), QStringLiteral("套帐名称表"), true, {addScheme}},
+        {itemPath(), QStringLiteral("套帐项目列表"), true, {addScheme, deleteScheme, deleteItem, addItem}},
+        {employeePath(), QStringLiteral("员工信息表"), false, {deleteScheme}},
+    };
+    addTwoSchemes();
+    const QStringList tables{schemePath(), itemPath(), employeePath()};
+    for (const auto& f : files) {
+        for (const bool damaged : {false, true}) {
+            const QString file = QFileInfo(f.path).fileName();
+            SCOPED_TRACE((file + (damaged ? QStringLiteral(" damaged") : QStringLiteral(" missing"))).toStdString());
+            breakTable(f.path, damaged);
+            const std::vector<FieldValue::Data> before = tableContents(tables);
+            const QString reason = openFailureReason(f.path);
+            const QString told = QStringLiteral("无法打开表文件“%1”，操作已停止，没有做任何修改。").arg(file);
+
+            // Each failure is told once, with the engine's reason.
+            const qsizetype start = session.messages().size();
+            auto toldSoFar = [&] {
+                int count = 0;
+                for (qsizetype i = start; i < session.messages().size(); ++i) {
+                    if (session.messages().at(i).text == told) {
+                        EXPECT_EQ(session.messages().at(i).detail, reason);
+                        ++count;
+                    }
+                }
+                return count;
+            };
+            if (f.toldAtOpening)
+                session.answerMessage(ui::MessageAnswer::Ok);
+            PaySchemeWindow* w = open();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(toldSoFar(), f.toldAtOpening ? 1 : 0);
+            for (const Action& action : f.actions) {
+                const int toldBefore = toldSoFar();
+                session.answerMessage(ui::MessageAnswer::Ok);
+                action(*w);
+                EXPECT_EQ(toldSoFar(), toldBefore + 1);
+            }
+            EXPECT_TRUE(tableContents(tables) == before);
+            w->destroyWindow();
+            restoreTable(f.path, f.alias);
+        }
     }
 }
 
