@@ -192,8 +192,22 @@ void EmployeePaySchemeWindow::onSchemeSelected(int index)
 void EmployeePaySchemeWindow::onSchemeDoubleClicked()
 {
     // A double click beside the entries, with none selected, names no scheme.
-    if (列表框1->selectedIndex() < 0)
+    if (列表框1->selectedIndex() < 0 || 超级列表框1->selectedRows().isEmpty())
         return;
+    // The list is filled once: the scheme may have gone meanwhile, and a new
+    // scheme may have taken its number.
+    DataAccess& access = *gDataAccess;
+    if (!makeSchemeTableCurrent(access))
+        return;
+    access.first();
+    if (!findRecord(access, {{kSchemeNumberField, OperatorCode::Equal, QString::number(列表框1->selectedValue())},
+                             {kSchemeNameField, OperatorCode::Equal, 列表框1->selectedText()}})) {
+        ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+        列表框1->removeAll();
+        fillSchemeList(this, 列表框1, access);
+        showItemsOf(超级列表框2, 列表框1->selectedValue(), access);
+        return;
+    }
     writeSchemeOfSelectedRows(QString::number(列表框1->selectedValue()), 列表框1->selectedText());
 }
 

@@ -28,10 +28,12 @@ class TreeView;
 // meanwhile, so the writes go ahead only while every selected row's record
 // still holds the row's 员工编号 and 员工姓名; otherwise nothing is written,
 // the window says the list is out of date and lists the department again.
+// A scheme is given only while the scheme table still holds it (number and
+// name); otherwise the scheme list is reloaded the same way.
 // A table that cannot be opened is named with the engine's reason.
 // After a write only the row's last column (套帐名称) changes; the 套帐编号
 // cell keeps the number read at the load until the department is chosen again.
-// The scheme list is filled once, when the window opens.
+// The scheme list is filled when the window opens and when it is found out of date.
 class EmployeePaySchemeWindow : public ui::Window {
     Q_OBJECT
 

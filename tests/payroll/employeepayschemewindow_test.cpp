@@ -1,4 +1,5 @@
 #include "payroll/employeepayschemewindow.h"
+#include "payroll/payschemewindow.h"
 
 #include "tests/payroll/payrollfixture.h"
 #include "ui/controls.h"
@@ -220,6 +221,36 @@ TEST_F(EmployeePaySchemeWindowTest, RowsWhoseRecordsChangedMeanwhileWriteNothing
         EXPECT_EQ(schemesNow().at(std::size_t(c.records.at(1) - 1)), 2);
         w->destroyWindow();
     }
+}
+
+TEST_F(EmployeePaySchemeWindowTest, ASchemeDeletedInThePaySchemeWindowIsNotGivenAndTheListIsReloaded)
+{
+    EmployeePaySchemeWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    PaySchemeWindow* schemes = ui::loadModeless<PaySchemeWindow>();
+    ASSERT_NE(schemes, nullptr);
+    // 方案二 goes, and a new scheme takes its number 2.
+    schemes->超级列表框1->setCurrentRow(1);
+    session.answerMessage(ui::MessageAnswer::Ok);
+    schemes->删除套帐按钮->click();
+    session.answerInput(u8("方案三"));
+    schemes->增加套帐按钮->click();
+    const std::vector<qint32> before = schemesNow();
+
+    choose(w, 0);
+    w->超级列表框1->selectRows({0});
+    w->列表框1->chooseItem(1);  // 方案二 as the list still shows it
+    session.expectMessage(u8("列表内容已过期，已重新载入，请重新选择后再操作。"));
+    Q_EMIT w->列表框1->doubleClicked();
+    EXPECT_EQ(schemesNow(), before);
+    EXPECT_EQ(w->列表框1->count(), 2);
+    EXPECT_EQ(w->列表框1->itemText(1), u8("方案三"));
+    EXPECT_EQ(w->列表框1->selectedIndex(), -1);
+
+    w->列表框1->chooseItem(1);
+    Q_EMIT w->列表框1->doubleClicked();
+    EXPECT_EQ(schemesNow().front(), 2);
+    EXPECT_EQ(column(w->超级列表框1, 3).front(), u8("方案三"));
 }
 
 TEST_F(EmployeePaySchemeWindowTest, ATableFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingIsWritten)
