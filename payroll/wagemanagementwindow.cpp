@@ -113,16 +113,18 @@ WageManagementWindow::WageManagementWindow()
     分组框1 = create<QGroupBox>(QStringLiteral("分组框1"), 168, 43, 470, 40);
     标签4 = create<QLabel>(QStringLiteral("标签4"), 11, 9, 34, 24, 分组框1);
     标签4->setText(QStringLiteral("日期："));
-    组合框1 = create<ui::ComboBox>(QStringLiteral("组合框1"), 44, 10, 56, 22, 分组框1);
-    标签2 = create<QLabel>(QStringLiteral("标签2"), 102, 9, 14, 24, 分组框1);
+    组合框1 = create<ui::ComboBox>(QStringLiteral("组合框1"), 44, 13, 56, 20, 分组框1);
+    标签2 = create<QLabel>(QStringLiteral("标签2"), 102, 13, 14, 20, 分组框1);
     标签2->setText(QStringLiteral("年"));
-    组合框3 = create<ui::ComboBox>(QStringLiteral("组合框3"), 116, 10, 40, 22, 分组框1);
-    标签1 = create<QLabel>(QStringLiteral("标签1"), 158, 9, 14, 24, 分组框1);
+    // Four pixels right of its place, the same right edge: at 112 it would
+    // cover the end of the "年" before it.
+    组合框3 = create<ui::ComboBox>(QStringLiteral("组合框3"), 116, 13, 40, 20, 分组框1);
+    标签1 = create<QLabel>(QStringLiteral("标签1"), 157, 13, 14, 20, 分组框1);
     标签1->setText(QStringLiteral("月"));
-    标签3 = create<QLabel>(QStringLiteral("标签3"), 178, 9, 58, 24, 分组框1);
+    标签3 = create<QLabel>(QStringLiteral("标签3"), 176, 12, 58, 20, 分组框1);
     标签3->setText(QStringLiteral("工资套账："));
-    组合框2 = create<ui::ComboBox>(QStringLiteral("组合框2"), 236, 10, 138, 22, 分组框1);
-    查工资 = create<ui::Button>(QStringLiteral("查工资"), 387, 8, 69, 26, 分组框1);
+    组合框2 = create<ui::ComboBox>(QStringLiteral("组合框2"), 234, 12, 138, 20, 分组框1);
+    查工资 = create<ui::Button>(QStringLiteral("查工资"), 387, 11, 69, 24, 分组框1);
     查工资->setText(QStringLiteral("查看"));
 
     部门树型框 = create<ui::TreeView>(QStringLiteral("部门树型框"), 4, 88, 160, 339);

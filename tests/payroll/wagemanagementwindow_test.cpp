@@ -326,6 +326,38 @@ TEST_F(WageQueryTest, ChangeAndDeleteActOnTheSheetOnScreenNotOnABoxMovedSince)
     }
 }
 
+TEST_F(WageQueryTest, TheQueryControlsStandInTheirGroupBoxAndShowWhole)
+{
+    openWindow([](WageManagementWindow& w) {
+        EXPECT_EQ(w.分组框1->geometry(), QRect(168, w.分组框1->y(), 470, 40));
+        const struct {
+            QWidget* control;
+            QRect place;
+        } controls[] = {
+            {w.标签4, {11, 9, 34, 24}},       {w.组合框1, {44, 13, 56, 20}}, {w.标签2, {102, 13, 14, 20}},
+            {w.组合框3, {116, 13, 40, 20}},  // 4 px right of its place: "年" stays whole
+            {w.标签1, {157, 13, 14, 20}},     {w.标签3, {176, 12, 58, 20}},  {w.组合框2, {234, 12, 138, 20}},
+            {w.查工资, {387, 11, 69, 24}},
+        };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.control->objectName().toStdString());
+            EXPECT_EQ(c.control->geometry(), c.place);
+            EXPECT_TRUE(w.分组框1->rect().contains(c.control->geometry()));
+        }
+        // A caption's ink ends inside the caption and before the next control begins.
+        for (const QLabel* label : {w.标签4, w.标签2, w.标签1, w.标签3}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const int inkEnd = label->x() + label->fontMetrics().tightBoundingRect(label->text()).right() + 1;
+            EXPECT_LE(inkEnd, label->x() + label->width());
+            for (const auto& c : controls) {
+                if (c.control != label && c.control->x() > label->x()) {
+                    EXPECT_LE(inkEnd, c.control->x()) << c.control->objectName().toStdString();
+                }
+            }
+        }
+    });
+}
+
 // --- Delete -----------------------------------------------------------------
 
 TEST_F(WageQueryTest, DeleteNeedsACursorRow)
