@@ -295,18 +295,8 @@ TEST_F(EmployeePaySchemeWindowTest, ATableFileThatCannotBeOpenedIsNamedWithItsRe
             breakTable(f.path, damaged);
             const std::vector<FieldValue::Data> before = tableContents(tables);
             const QString reason = openFailureReason(f.path);
-            const QString told = QStringLiteral("无法打开表文件“%1”，操作已停止，没有做任何修改。").arg(file);
             const qsizetype start = session.messages().size();
-            auto toldSoFar = [&] {
-                int count = 0;
-                for (qsizetype i = start; i < session.messages().size(); ++i) {
-                    if (session.messages().at(i).text == told) {
-                        EXPECT_EQ(session.messages().at(i).detail, reason);
-                        ++count;
-                    }
-                }
-                return count;
-            };
+            auto toldSoFar = [&] { return openFailuresTold(start, f.path, reason); };
             if (!window) {
                 if (f.toldAtOpening)
                     session.answerMessage(ui::MessageAnswer::Ok);
