@@ -94,6 +94,8 @@ private:
     void deleteWageRecords(const QString& employeeNumber);
     void recalculateWages();
     bool isSchemeItemForRecalc();
+    // Puts the boxes back on the sheet's year, month and scheme and queries.
+    void querySheetAgain();
 
     // Values of one query or change.
     QString m_departmentCode;
@@ -102,4 +104,10 @@ private:
     QString m_year;
     QString m_month;
     QStringList m_itemNames;
+
+    // What the sheet on screen shows: set by every query.
+    QString m_sheetYear;
+    QString m_sheetMonth;
+    QString m_sheetSchemeName;
+    qint32 m_sheetSchemeNumber = 0;
 };
