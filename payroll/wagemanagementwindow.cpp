@@ -295,18 +295,15 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     m_year = 组合框1->selectedText();
     m_month = 组合框3->selectedText();
     m_itemNames.clear();
-    m_sheetYear = m_year;
-    m_sheetMonth = m_month;
-    m_sheetSchemeName = 组合框2->selectedText();
-    m_sheetSchemeNumber = 0;
+    m_schemeName = 组合框2->selectedText();
+    m_schemeNumber = 0;
 
     if (!access.selectTable(kSchemeAlias)) {
         showFailure(QStringLiteral("置套帐名称表失败!"));
         return false;
     }
-    m_schemeNumber = schemeNumberByName(access, m_sheetSchemeName);
+    m_schemeNumber = schemeNumberByName(access, m_schemeName);
     m_schemeText = numberToText(m_schemeNumber);
-    m_sheetSchemeNumber = m_schemeNumber;
 
     if (!access.selectTable(kEmployeeAlias)) {
         showFailure(QStringLiteral("置员工信息表失败！"));
@@ -452,8 +449,8 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
 {
     const int row = 表格1->cursorRow();
     const QString name = 表格1->cellText(row, 2);
-    const QString year = m_sheetYear;
-    const QString month = m_sheetMonth;
+    const QString year = m_year;
+    const QString month = m_month;
     if (ui::messageBox(QStringLiteral("真的要删除『") + name + QStringLiteral("』在") + year + QStringLiteral("年")
                            + month + QStringLiteral("月的工资记录吗？"),
                        ui::MessageIcon::Question, ui::MessageButtons::YesNo)
@@ -494,14 +491,14 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
 
 void WageManagementWindow::querySheetAgain()
 {
-    if (组合框1->selectedText() != m_sheetYear) {
-        组合框1->setText(m_sheetYear);
+    if (组合框1->selectedText() != m_year) {
+        组合框1->setText(m_year);
         fillMonthList();
     }
-    if (组合框3->selectedText() != m_sheetMonth)
-        组合框3->setText(m_sheetMonth);
-    if (组合框2->selectedText() != m_sheetSchemeName)
-        组合框2->setText(m_sheetSchemeName);
+    if (组合框3->selectedText() != m_month)
+        组合框3->setText(m_month);
+    if (组合框2->selectedText() != m_schemeName)
+        组合框2->setText(m_schemeName);
     onQueryClicked();
 }
 
@@ -523,14 +520,11 @@ void WageManagementWindow::recalculateWages()
     DataAccess& access = *gDataAccess;
     TableDatabase& database = tableDatabaseOf(access);
 
-    // The sheet's own scheme, year and month: the boxes may have moved since.
-    m_schemeNumber = m_sheetSchemeNumber;
-
     QStringList itemNames;
     for (int c = 1; c <= 表格1->columnCount() - 4; ++c)
         itemNames.append(表格1->cellText(0, c + 3));
-    const QString year = m_sheetYear;
-    const QString month = m_sheetMonth;
+    const QString year = m_year;
+    const QString month = m_month;
     const int rows = 表格1->rowCount() - 1;
 
     QStringList unwritten;  // employee numbers of rows not written in full
@@ -579,7 +573,7 @@ void WageManagementWindow::recalculateWages()
     // Amounts are paired with items by their headings: a sheet from before
     // the scheme or its items changed would put them on the wrong items.
     if (recordNames != itemNames) {
-        finish(QStringLiteral("表格中的工资项目与套帐“") + m_sheetSchemeName
+        finish(QStringLiteral("表格中的工资项目与套帐“") + m_schemeName
                + QStringLiteral("”的项目不一致，没有修改任何记录，请重新查看后再修改！"));
         return;
     }

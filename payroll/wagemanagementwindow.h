@@ -97,17 +97,13 @@ private:
     // Puts the boxes back on the sheet's year, month and scheme and queries.
     void querySheetAgain();
 
-    // Values of one query or change.
+    // What the sheet on screen shows, set by every query. The change and the
+    // delete act on these, never on the boxes, which may have moved since.
     QString m_departmentCode;
     qint32 m_schemeNumber = 0;
+    QString m_schemeName;
     QString m_schemeText;
     QString m_year;
     QString m_month;
     QStringList m_itemNames;
-
-    // What the sheet on screen shows: set by every query.
-    QString m_sheetYear;
-    QString m_sheetMonth;
-    QString m_sheetSchemeName;
-    qint32 m_sheetSchemeNumber = 0;
 };
