@@ -182,6 +182,17 @@ void ChangePasswordWindow::onModifyClicked()
         return;
     }
 
+    // What is written into one's own account, the copies held of the
+    // logged-in account follow, also when a later step stops: otherwise the
+    // next opening would no longer find the account.
+    const bool own = gChosenAccountRecordNumber == gOwnAccountRecordNumber && goToChosenAccount();
+    const QString nameBefore = own ? m_database.readText(kAccountUserField) : QString();
+    const QString passwordBefore = own ? m_database.readText(kAccountPasswordField) : QString();
+    auto followOwnAccount = [&] {
+        if (own && goToChosenAccount())
+            followLoggedInAccount(m_database, nameBefore, passwordBefore);
+    };
+
     if (!newName.isEmpty() && newName != gEditAccountName) {
         if (findAccount(m_database, newName)) {
             information(QStringLiteral("已被注册,请修改为其他名称。"));
@@ -195,11 +206,13 @@ void ChangePasswordWindow::onModifyClicked()
     if (!newPassword.isEmpty()) {
         const QString stored = hashSecret(newPassword);
         if (stored.isEmpty() || !goToChosenAccount() || !m_database.writeText(kAccountPasswordField, stored)) {
+            followOwnAccount();
             ui::messageBox(QStringLiteral("修改/添加密码失败。"));
             return;
         }
     }
     if (管理员级别编辑框->text().isEmpty()) {
+        followOwnAccount();
         information(QStringLiteral("管理员级别不能为空。"));
         return;
     }
@@ -209,13 +222,14 @@ void ChangePasswordWindow::onModifyClicked()
     // Without a question there is nothing to answer: the stored answer goes.
     // With one, an empty answer box keeps the stored answer: it is never
     // shown, so the box cannot hold it.
-    if (question.isEmpty()) {
-        m_database.writeText(kAccountAnswerField, QString());
-    } else if (!answer.isEmpty()) {
-        const QString storedAnswer = hashSecret(answer);
-        if (!storedAnswer.isEmpty())
-            m_database.writeText(kAccountAnswerField, storedAnswer);
+    const bool answerGoes = question.isEmpty();
+    const QString storedAnswer = answerGoes || answer.isEmpty() ? QString() : hashSecret(answer);
+    if (answerGoes || !storedAnswer.isEmpty()) {
+        // A new answer, or none, starts the count of wrong answers at the retrieval again.
+        writeStoredAnswer(m_database, {storedAnswer, 0});
+        gFailedAnswerCounts.remove(m_database.recordId());
     }
+    followOwnAccount();
     gChangePasswordResult = 1;
     destroyWindow();
 }

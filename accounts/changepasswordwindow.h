@@ -31,7 +31,13 @@ class EditBox;
 //   组合框1, 添加按钮   enabled only for a top administrator
 // Neither the stored password nor the stored answer is ever shown: both
 // boxes start empty. 修改 with an empty question box removes the stored
-// answer; with a question, an empty answer box keeps it.
+// answer; with a question, an empty answer box keeps it. Writing the answer
+// (or removing it) clears the account's count of wrong answers at the
+// password retrieval.
+// What 修改 writes into one's own account (name, password, question,
+// answer), the copies held of the logged-in account follow
+// (followLoggedInAccount), so this window and the others go on finding it
+// until the next login; a change of another account leaves them alone.
 // The accounts table stays open and current while the window is open; an
 // opening that had to close it ends the program on the first activation.
 class ChangePasswordWindow : public ui::Window {

@@ -119,7 +119,7 @@ void LoginWindow::stageCurrentAccount()
     gLoginUserName = m_database.readText(kAccountUserField);
     gLoginPassword = m_database.readText(kAccountPasswordField);
     gLoginQuestion = m_database.readText(kAccountQuestionField);
-    gLoginAnswer = m_database.readText(kAccountAnswerField);
+    gLoginAnswer = readStoredAnswer(m_database).hash;
     gLoginRegisteredAt = m_database.readDateTime(kAccountRegisteredField);
     gLoginLevel = truncatedNumber(m_database.readNumber(kAccountLevelField));
     gLoginCount = truncatedNumber(m_database.readNumber(kAccountLoginCountField));

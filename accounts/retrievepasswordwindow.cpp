@@ -11,10 +11,12 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 const int kAnswerAttempts = 3;
-const QString kRefusedMessage = QStringLiteral("答案连续错误３次，本次运行中不能再找回该用户的密码。");
+const QString kRefusedMessage = QStringLiteral("答案连续错误３次，不能再找回该用户的密码，请在修改密码中重新设置答案。");
 
 }  // namespace
 
@@ -83,7 +85,7 @@ void RetrievePasswordWindow::onConfirmClicked()
         gRetrievedPassword.clear();
         return;
     }
-    if (gFailedAnswerCounts.value(m_database.recordId()) >= kAnswerAttempts) {
+    if (wrongAnswersInARow() >= kAnswerAttempts) {
         ui::messageBox(kRefusedMessage, ui::MessageIcon::Stop);
         return;
     }
@@ -91,6 +93,12 @@ void RetrievePasswordWindow::onConfirmClicked()
     setOuterSize(分组框1->x() * 2 + 分组框1->width(), outerHeightBelow(分组框1));
     编辑框1->setText(m_database.readText(kAccountQuestionField));
     确定按钮->setEnabled(false);
+}
+
+int RetrievePasswordWindow::wrongAnswersInARow()
+{
+    // The run's own count still holds where the table could not take it.
+    return std::max(readStoredAnswer(m_database).wrongInARow, gFailedAnswerCounts.value(m_database.recordId()));
 }
 
 void RetrievePasswordWindow::backToNameStage()
@@ -107,17 +115,28 @@ void RetrievePasswordWindow::onGetPasswordClicked()
     if (m_foundRecord == 0 || !m_database.goTo(m_foundRecord))
         return;
     const qint64 account = m_database.recordId();
-    const QString storedAnswer = m_database.readText(kAccountAnswerField);
-    if (storedAnswer.isEmpty() || !verifySecret(storedAnswer, 答案编辑框->text())) {
+    StoredAnswer storedAnswer = readStoredAnswer(m_database);
+    if (storedAnswer.hash.isEmpty() || !verifySecret(storedAnswer.hash, 答案编辑框->text())) {
+        // Otherwise the answer could be guessed without end. The count is in
+        // the file before the operator learns the answer was wrong, so that
+        // ending the program does not start it again.
+        const int wrong = wrongAnswersInARow() + 1;
+        gFailedAnswerCounts[account] = wrong;
+        storedAnswer.wrongInARow = wrong;
+        if (writeStoredAnswer(m_database, storedAnswer))
+            m_database.commit(accountTablePath());
         ui::messageBox(QStringLiteral("答案错误。"), ui::MessageIcon::Stop);
-        // Otherwise the answer could be guessed without end.
-        if (++gFailedAnswerCounts[account] >= kAnswerAttempts) {
+        if (wrong >= kAnswerAttempts) {
             ui::messageBox(kRefusedMessage, ui::MessageIcon::Stop);
             backToNameStage();
         }
         return;
     }
     gFailedAnswerCounts.remove(account);
+    if (storedAnswer.wrongInARow != 0) {
+        storedAnswer.wrongInARow = 0;
+        writeStoredAnswer(m_database, storedAnswer);
+    }
 
     // The stored password cannot be shown: the account gets a new one.
     const QString name = m_database.readText(kAccountUserField);
@@ -128,12 +147,7 @@ void RetrievePasswordWindow::onGetPasswordClicked()
         ui::messageBox(QStringLiteral("修改/添加密码失败。"));
         return;
     }
-    // The logged-in account's session keeps finding its record, in the
-    // account maintenance window and after a re-login that was abandoned.
-    if (name == gSessionUserName && oldStored == gSessionPassword)
-        gSessionPassword = stored;
-    if (name == gLoginUserName && oldStored == gLoginPassword)
-        gLoginPassword = stored;
+    followLoggedInAccount(m_database, name, oldStored);
 
     setOuterSize(outerSize().width(), outerHeightBelow(分组框2));
     密码编辑框->setText(password);

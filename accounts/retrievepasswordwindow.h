@@ -27,9 +27,11 @@ class EditBox;
 //   question  确定 found an account (m_foundRecord); 确定 disabled, so the
 //             account stays the same until the window goes back to the name
 //   password  a right answer; the new password in 密码编辑框
-// Wrong answers in a row count per account for the whole run
-// (gFailedAnswerCounts); a right answer clears the count, and an account
-// with three is refused at 确定 from then on.
+// Wrong answers in a row count per account and are kept with it in
+// 密码提示答案 (accounts/accounttable.h), so a restart does not start them
+// again; the run keeps its own count too (gFailedAnswerCounts) for a table
+// that cannot take the write. A right answer, or a new answer set in
+// 修改密码, clears the count; an account with three is refused at 确定.
 // The accounts table stays open and current while the window is open; an
 // opening that had to close it ends the program on the first activation.
 class RetrievePasswordWindow : public ui::Window {
@@ -59,6 +61,8 @@ private:
     void onConfirmClicked();
     void onGetPasswordClicked();
     void backToNameStage();
+    // Of the current record: the stored count or the run's, the larger.
+    int wrongAnswersInARow();
     // Outer height for a client area that ends 10 below the control.
     int outerHeightBelow(const QWidget* control) const;
 

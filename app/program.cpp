@@ -7,6 +7,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 #include "ui/dialogs.h"
+#include "ui/localisation.h"
 #include "ui/programend.h"
 #include "ui/window.h"
 
@@ -22,8 +23,10 @@ int runProgram()
     static int argc = 1;
     static char name[] = "velmora";
     static char* argv[] = {name, nullptr};
+    ui::nameChineseLocaleForQt();
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    ui::useChineseForQt();
     // The main window is hidden while a re-login runs; that is no reason to end.
     QApplication::setQuitOnLastWindowClosed(false);
 

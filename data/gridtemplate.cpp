@@ -4,8 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +63,11 @@ bool toInt(const QString& text, int low, int high, int* value)
         return false;
     *value = v;
     return true;
+}
+
+bool isSpan(const GridCell& cell)
+{
+    return cell.rowSpan > 1 || cell.columnSpan > 1;
 }
 
 }  // namespace
@@ -126,7 +138,11 @@ bool GridTemplate::parse(const QString& text, QString* error)
                    && toInt(words.at(2), 0, kMaxExtent, &b)) {
             m_heights[a - 1] = b;
         } else if (keyword == QStringLiteral("cell") && words.size() >= 3 && toInt(words.at(1), 1, rows, &a)
-                   && toInt(words.at(2), 1, columns, &b) && isAnchor(a, b)) {
+                   && toInt(words.at(2), 1, columns, &b) && isAnchor(a, b)
+                   && !isSpan(m_cells.at(index(a, b)))) {
+            // (A place an earlier span holds, its first place too, takes no
+            // cell: a smaller one there would leave the span's other places
+            // pointing at a cell that no longer reaches them.)
             GridCell cell;
             if (colon >= 0)
                 cell.text = unescape(line.mid(colon + 3));
@@ -164,8 +180,7 @@ bool GridTemplate::parse(const QString& text, QString* error)
                 for (int c = b; c < b + cell.columnSpan; ++c) {
                     // Covered by another span, or the start of one: taking it would
                     // leave the rest of that span without its cell.
-                    const GridCell& there = m_cells.at(index(r, c));
-                    const bool taken = !isAnchor(r, c) || there.rowSpan > 1 || there.columnSpan > 1;
+                    const bool taken = !isAnchor(r, c) || isSpan(m_cells.at(index(r, c)));
                     if ((r != a || c != b) && taken) {
                         if (r == a)
                             cell.columnSpan = c - b;
@@ -189,14 +204,38 @@ bool GridTemplate::parse(const QString& text, QString* error)
 
 bool GridTemplate::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        clear();
+    clear();
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
-    }
-    return parse(QString::fromUtf8(file.readAll()), error);
+    };
+    // O_NONBLOCK: a FIFO under the template's name must not stall the open.
+    // What is checked is the open descriptor, and what is read is read through it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return fail(QStringLiteral("表格模板不是普通文件"));
+    const QString tooLarge = QStringLiteral("表格模板文件超过 16 MB");
+    if (status.st_size > kMaxFileBytes)
+        return fail(tooLarge);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return fail(file.errorString());
+    // To the end, but never past the limit: the file may have grown since fstat.
+    QByteArray bytes = file.read(status.st_size + 1);
+    if (bytes.size() > status.st_size && file.error() == QFileDevice::NoError)
+        bytes += file.read(kMaxFileBytes + 1 - bytes.size());
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > kMaxFileBytes)
+        return fail(tooLarge);
+    return parse(QString::fromUtf8(bytes), error);
 }
 
 QString GridTemplate::toText() const

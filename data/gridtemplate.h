@@ -25,9 +25,17 @@
 // is a line break and "\\" a backslash.
 //
 // Reading is forgiving where that loses nothing: a statement it does not
-// know, a cell outside the size or one covered by an earlier span is left
-// out, a span is cut at the sheet's edge. A file without the first line or
-// the size is no template.
+// know and a cell outside the size are left out, a span is cut at the
+// sheet's edge. A file without the first line or the size is no template.
+//
+// Where declarations meet, the earlier span wins and every place belongs to
+// exactly one cell:
+//   - a cell declared at a place an earlier span covers is left out, and so
+//     is one declared again at the span's own top-left place;
+//   - a later span stops short of an earlier span (rows or columns cut off
+//     at the first place it would take from it);
+//   - a cell of one place gives way: declared again, the later declaration
+//     replaces it; covered by a later span, it is gone with its text.
 enum class GridAlign { Left, Center, Right };
 
 struct GridCell {
@@ -46,10 +54,15 @@ class GridTemplate {
 public:
     static constexpr int kDefaultColumnWidth = 64;
     static constexpr int kDefaultRowHeight = 24;
+    // A template is a few kilobytes; load reads no larger file.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     // Replaces the template by the text's; on a text that is no template the
     // template is empty (0 x 0) afterwards, false and error say why.
     bool parse(const QString& text, QString* error = nullptr);
+    // Reads the file only when it is a regular file of at most kMaxFileBytes;
+    // anything else (missing, a folder, a FIFO, a device, too large) leaves the
+    // template empty, like a text that is no template. Never waits on the file.
     bool load(const QString& path, QString* error = nullptr);
     QString toText() const;
     void clear();

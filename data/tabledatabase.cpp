@@ -32,6 +32,9 @@
 //     refused. NaN is refused everywhere (SQLite cannot store it).
 //   - A float field stores the value rounded to single precision.
 //   - A text longer than its field size is stored whole: sizes are metadata.
+//   - A value longer than the file can store (SQLite's length limit) is
+//     refused by the write; a record that grows beyond it fails its commit,
+//     and the file keeps what it held. No value is ever stored as NULL.
 //
 // Bad input (missing or damaged files, unknown fields, positions out of
 // range) gives the failing result and a lastError() text; nothing here shows
@@ -108,8 +111,21 @@ bool integerRange(FieldKind kind, qint64& low, qint64& high)
     }
 }
 
+// Bytes of the text in UTF-8, the form the file holds it in.
+qint64 utf8Length(QStringView text)
+{
+    qint64 bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : (u < 0x800 || QChar::isSurrogate(u)) ? 2 : 3;  // a surrogate pair: 4
+    }
+    return bytes;
+}
+
 // Turns a value into the field's storage; false with error when refused.
-bool convert(const tdb::Field& field, const FieldValue::Data& data, FieldValue::Data& out, QString& error)
+// lengthLimit: the most bytes the table file stores in one value.
+bool convert(const tdb::Field& field, const FieldValue::Data& data, qint64 lengthLimit, FieldValue::Data& out,
+             QString& error)
 {
     const FieldKind kind = field.kind;
     auto mismatch = [&]() {
@@ -170,8 +186,12 @@ bool convert(const tdb::Field& field, const FieldValue::Data& data, FieldValue::
         return true;
     case tdb::Storage::Text:
         if (const QString* s = std::get_if<QString>(&data)) {
-            if (quint64(s->size()) > std::numeric_limits<quint32>::max()) {
-                error = QStringLiteral("文本太长，不能写入字段“%1”").arg(field.name);
+            // It goes to SQLite as UTF-16 and is kept as UTF-8: both must fit.
+            const qint64 units = s->size();
+            if (units * 3 > lengthLimit && (units * 2 > lengthLimit || utf8Length(*s) > lengthLimit)) {
+                error = QStringLiteral("文本太长，不能写入字段“%1”（表文件的一个值最多 %2 字节）")
+                            .arg(field.name)
+                            .arg(lengthLimit);
                 return false;
             }
             out = data;
@@ -179,10 +199,18 @@ bool convert(const tdb::Field& field, const FieldValue::Data& data, FieldValue::
         }
         return mismatch();
     case tdb::Storage::Blob:
-        if (!std::holds_alternative<QByteArray>(data))
-            return mismatch();
-        out = data;
-        return true;
+        if (const QByteArray* bytes = std::get_if<QByteArray>(&data)) {
+            if (bytes->size() > lengthLimit) {
+                error = QStringLiteral("字节集太大，不能写入字段“%1”（%2 字节，表文件的一个值最多 %3 字节）")
+                            .arg(field.name)
+                            .arg(bytes->size())
+                            .arg(lengthLimit);
+                return false;
+            }
+            out = data;
+            return true;
+        }
+        return mismatch();
     }
     return mismatch();
 }
@@ -197,6 +225,7 @@ struct TableDatabase::Impl {
     Table* current = nullptr;
     QString error;
     quint64 nextSerial = 1;
+    int lengthLimit = 0;  // 0: SQLite's own
     QStringList refusedChanges;  // not yet taken by takeRefusedChanges
 
     bool fail(const QString& text)
@@ -370,6 +399,7 @@ struct TableDatabase::Impl {
             tables.erase(tables.begin() + std::ptrdiff_t(slot));
             return false;
         }
+        fresh->limitLength(lengthLimit);
         fresh->alias = old->alias;
         fresh->serial = nextSerial++;
         fresh->position = std::clamp(position, 0, fresh->recordCount() + 1);
@@ -418,6 +448,7 @@ bool TableDatabase::open(const QString& path, const QString& alias, const QStrin
     std::unique_ptr<Table> table = Table::open(clean, text);
     if (!table)
         return d->fail(text);
+    table->limitLength(d->lengthLimit);
     table->alias = alias;
     table->serial = d->nextSerial++;
     table->position = 1;
@@ -536,6 +567,30 @@ bool TableDatabase::create(const QString& path, const std::vector<FieldDescripti
     tdb::syncFolderOf(clean);
     d->succeed();
     return true;
+}
+
+bool TableDatabase::addField(const FieldDescription& field)
+{
+    Table* t = d->writableTable();
+    if (!t)
+        return false;
+    if (int(field.kind) < int(FieldKind::Byte) || int(field.kind) > int(FieldKind::Memo))
+        return d->fail(QStringLiteral("字段“%1”的类型无效：%2").arg(field.name).arg(int(field.kind)));
+    // A second field of the name could never be reached by it.
+    if (t->indexOf(field.name) >= 0)
+        return d->fail(QStringLiteral("表中已有字段“%1”，没有添加：%2").arg(field.name, shown(t->path())));
+    QString text;
+    if (!t->addField(tdb::Field{field.name, field.kind, field.size}, text))
+        return d->fail(text);
+    d->succeed();
+    return true;
+}
+
+void TableDatabase::setLengthLimit(int bytes)
+{
+    d->lengthLimit = std::max(bytes, 0);
+    for (const auto& t : d->tables)
+        t->limitLength(d->lengthLimit);
 }
 
 QStringList TableDatabase::unsavedTables() const
@@ -747,7 +802,7 @@ bool TableDatabase::write(const QString& name, const FieldValue& value)
         return false;
     FieldValue::Data converted;
     QString text;
-    if (!convert(t->field(f), value.data(), converted, text))
+    if (!convert(t->field(f), value.data(), t->lengthLimit(), converted, text))
         return d->fail(text);
     t->store(r, f, converted);
     d->succeed();
@@ -818,7 +873,7 @@ bool TableDatabase::append(const std::vector<FieldValue>& values)
     std::vector<FieldValue::Data> converted(values.size());
     QString text;
     for (std::size_t f = 0; f < values.size(); ++f) {
-        if (!convert(t->field(int(f)), values[f].data(), converted[f], text))
+        if (!convert(t->field(int(f)), values[f].data(), t->lengthLimit(), converted[f], text))
             return d->fail(text + QStringLiteral("，没有添加记录"));
     }
     t->appendBlank();
@@ -1147,4 +1202,16 @@ bool TableDatabase::findEqual(const QStringList& fields, const QStringList& valu
     t->position = row + 1;
     d->succeed();
     return true;
+}
+
+qsizetype TableDatabase::equalityIndexSize(const QStringList& fields) const
+{
+    Table* t = d->current;
+    if (!t)
+        return -1;
+    std::vector<int> indexed;
+    for (const QString& name : fields)
+        indexed.push_back(t->indexOf(name));
+    const tdb::EqualityIndex* index = t->builtEqualityIndex(indexed);
+    return index ? index->size() : -1;
 }

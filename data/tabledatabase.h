@@ -125,6 +125,12 @@ public:
     void closeAll();
     // Creates an empty table file with the fields in order; does not open it.
     bool create(const QString& path, const std::vector<FieldDescription>& fields);
+    // Adds the field after the last field of the current table, in one
+    // transaction of its file; every record then holds the empty value of
+    // its kind (0, false, empty text or bytes). Changes still pending in the
+    // table are committed first, and a failure there adds nothing. Refused
+    // for a read-only table and for a name the table has already.
+    bool addField(const FieldDescription& field);
     // Writes every pending change of every open table to its file.
     bool commit();
     // The same for one open table only.
@@ -134,6 +140,11 @@ public:
     // For each table open read-only, the reason given when its first change
     // was refused; each reason once, since the last call.
     QStringList takeRefusedChanges();
+    // A value longer than SQLite stores (its length limit, about 1 GB) is
+    // refused by the write; a record that grows beyond it fails its commit.
+    // Lowers that limit for every table, open or opened later (a test meets
+    // it without gigabytes); 0 restores SQLite's own.
+    void setLengthLimit(int bytes);
 
     // --- Fields of the current table ------------------------------------
     int recordCount() const;
@@ -199,6 +210,9 @@ public:
     // table's equality index over those fields (built at the first such
     // lookup, then kept in step with every change) instead of a walk.
     bool findEqual(const QStringList& fields, const QStringList& values);
+    // For tests: how many records the current table's equality index over
+    // these fields holds; -1 when no lookup has built one.
+    qsizetype equalityIndexSize(const QStringList& fields) const;
 
     // Over every record of the current table; the current record is unchanged afterwards.
     double average(const RecordValue& value);

@@ -1,6 +1,6 @@
 #include "data/tableopener.h"
 
-#include "state/globals.h"
+#include "data/dataaccess.h"
 
 #include <QString>
 

@@ -9,7 +9,8 @@
 //   tdb_records       id, c1 .. cn: one row per record, in id order (= append
 //                     order); column ck holds field k. Field names are data,
 //                     never identifiers, and every value is bound, so no text
-//                     from outside ever becomes SQL.
+//                     from outside ever becomes SQL. A field added later is
+//                     one more column whose default is its kind's empty value.
 #include "data/tdb_table.h"
 
 #include "data/tdb_log.h"
@@ -79,37 +80,58 @@ struct Statement {
     explicit operator bool() const { return stmt != nullptr; }
 };
 
-void bindText(sqlite3_stmt* stmt, int parameter, QStringView text)
+// Every bind reports: a value SQLite refuses (too big for the file, say)
+// would otherwise be bound as NULL and replace the stored one without a word.
+// Lengths go as 64-bit counts, so none can wrap around.
+bool bindText(sqlite3_stmt* stmt, int parameter, QStringView text)
 {
     // A null pointer would bind NULL; an empty text must stay a text.
     const void* data = text.isEmpty() ? static_cast<const void*>(kEmptyText) : static_cast<const void*>(text.utf16());
-    sqlite3_bind_text16(stmt, parameter, data, int(text.size() * 2), SQLITE_STATIC);
+    return sqlite3_bind_text64(stmt, parameter, static_cast<const char*>(data), sqlite3_uint64(text.size()) * 2,
+                               SQLITE_STATIC, SQLITE_UTF16)  // native byte order
+        == SQLITE_OK;
 }
 
-void bindCell(sqlite3_stmt* stmt, int parameter, const Column& column, std::size_t row)
+bool bindCell(sqlite3_stmt* stmt, int parameter, const Column& column, std::size_t row)
 {
     switch (column.storage) {
     case Storage::Integer:
-        sqlite3_bind_int64(stmt, parameter, column.integers[row]);
-        break;
+        return sqlite3_bind_int64(stmt, parameter, column.integers[row]) == SQLITE_OK;
     case Storage::Real:
-        sqlite3_bind_double(stmt, parameter, column.reals[row]);
-        break;
+        return sqlite3_bind_double(stmt, parameter, column.reals[row]) == SQLITE_OK;
     case Storage::Boolean:
-        sqlite3_bind_int(stmt, parameter, column.booleans[row] ? 1 : 0);
-        break;
+        return sqlite3_bind_int(stmt, parameter, column.booleans[row] ? 1 : 0) == SQLITE_OK;
     case Storage::Text:
-        bindText(stmt, parameter, column.texts.view(row));
-        break;
+        return bindText(stmt, parameter, column.texts.view(row));
     case Storage::Blob: {
         const QByteArray& bytes = column.blobs[row];
         if (bytes.isEmpty())
-            sqlite3_bind_zeroblob(stmt, parameter, 0);
-        else
-            sqlite3_bind_blob(stmt, parameter, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
-        break;
+            return sqlite3_bind_zeroblob(stmt, parameter, 0) == SQLITE_OK;
+        return sqlite3_bind_blob64(stmt, parameter, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC)
+            == SQLITE_OK;
     }
     }
+    return false;
+}
+
+bool bindInteger(sqlite3_stmt* stmt, int parameter, qint64 value)
+{
+    return sqlite3_bind_int64(stmt, parameter, value) == SQLITE_OK;
+}
+
+// A short ASCII text of ours (a log owner).
+bool bindToken(sqlite3_stmt* stmt, int parameter, const QByteArray& token)
+{
+    return sqlite3_bind_text64(stmt, parameter, token.constData(), sqlite3_uint64(token.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8)
+        == SQLITE_OK;
+}
+
+// The row of tdb_fields that describes the field at 0-based position f.
+bool bindField(sqlite3_stmt* stmt, int f, const Field& field)
+{
+    return bindInteger(stmt, 1, qint64(f) + 1) && bindText(stmt, 2, field.name)
+        && bindInteger(stmt, 3, int(field.kind)) && bindInteger(stmt, 4, field.size);
 }
 
 bool stepDone(sqlite3_stmt* stmt)
@@ -209,6 +231,8 @@ QString Table::sqliteError(const QString& what) const
         return QStringLiteral("表文件正被其他程序使用：%1").arg(shown(m_path));
     case SQLITE_FULL:
         return QStringLiteral("磁盘已满，%1失败：%2").arg(what, shown(m_path));
+    case SQLITE_TOOBIG:
+        return QStringLiteral("记录太大，表文件存不下，%1失败：%2").arg(what, shown(m_path));
     default:
         return QStringLiteral("%1失败：%2（%3）").arg(what, shown(m_path), detail);
     }
@@ -280,6 +304,7 @@ std::unique_ptr<Table> Table::open(const QString& path, QString& error)
     const bool readsLog = table->m_readOnly && walSize > 0;
     bool loaded = false;
     if (rc == SQLITE_OK) {
+        table->m_lengthLimit = sqlite3_limit(table->m_db, SQLITE_LIMIT_LENGTH, -1);
         // Until the file has proved to be ours, closing must not write to it.
         sqlite3_db_config(table->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         loaded = (readsLog || execute(table->m_db, "PRAGMA locking_mode=EXCLUSIVE")) && table->load(error);
@@ -499,7 +524,7 @@ void Table::closeStorage()
     m_lock.release();
 }
 
-void Table::closeConnection()
+void Table::finalizeStatements()
 {
     for (sqlite3_stmt* stmt : {m_insert, m_updateAll, m_delete, m_deleteAll, m_setNextId, m_stampLog})
         sqlite3_finalize(stmt);
@@ -507,6 +532,11 @@ void Table::closeConnection()
         sqlite3_finalize(stmt);
     m_insert = m_updateAll = m_delete = m_deleteAll = m_setNextId = m_stampLog = nullptr;
     m_updates.clear();
+}
+
+void Table::closeConnection()
+{
+    finalizeStatements();
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -587,12 +617,19 @@ int Table::rowOfId(qint64 id) const
     return it != m_ids.end() && *it == id ? int(it - m_ids.begin()) : -1;
 }
 
-const EqualityIndex& Table::equalityIndex(const std::vector<int>& fields)
+const EqualityIndex* Table::builtEqualityIndex(const std::vector<int>& fields) const
 {
     for (const auto& index : m_equalityIndexes) {
         if (index->fields() == fields)
-            return *index;
+            return index.get();
     }
+    return nullptr;
+}
+
+const EqualityIndex& Table::equalityIndex(const std::vector<int>& fields)
+{
+    if (const EqualityIndex* index = builtEqualityIndex(fields))
+        return *index;
     m_equalityIndexes.push_back(std::make_unique<EqualityIndex>(*this, fields));
     return *m_equalityIndexes.back();
 }
@@ -742,20 +779,13 @@ bool Table::commit(QString& error)
     if (!prepareStatements(error))
         return false;
 
-    const QString what = QStringLiteral("保存表文件");
-    auto fail = [&]() {
-        error = sqliteError(what);
-        if (!sqlite3_get_autocommit(m_db))
-            execute(m_db, "ROLLBACK");
-        return false;
-    };
+    auto fail = [&]() { return abandonTransaction(QStringLiteral("保存表文件"), error); };
     if (!execute(m_db, "BEGIN IMMEDIATE"))
         return fail();
     if (m_removeAllPending && !stepDone(m_deleteAll))
         return fail();
     for (const qint64 id : m_deletedIds) {
-        sqlite3_bind_int64(m_delete, 1, id);
-        if (!stepDone(m_delete))
+        if (!bindInteger(m_delete, 1, id) || !stepDone(m_delete))
             return fail();
     }
     const int fields = fieldCount();
@@ -776,26 +806,21 @@ bool Table::commit(QString& error)
                 return fail();
             whole = stmt == m_updateAll;
         }
-        sqlite3_bind_int64(stmt, 1, id);
+        if (!bindInteger(stmt, 1, id))
+            return fail();
         for (int f = 0; f < fields; ++f) {
-            if (whole || (f < 63 && (mask & (quint64(1) << f))))
-                bindCell(stmt, f + 2, m_columns[std::size_t(f)], row);
+            if ((whole || (f < 63 && (mask & (quint64(1) << f))))
+                && !bindCell(stmt, f + 2, m_columns[std::size_t(f)], row))
+                return fail();
         }
         if (!stepDone(stmt))
             return fail();
     }
     if (m_nextId != m_persistedNextId) {
-        sqlite3_bind_int64(m_setNextId, 1, m_nextId);
-        if (!stepDone(m_setNextId))
+        if (!bindInteger(m_setNextId, 1, m_nextId) || !stepDone(m_setNextId))
             return fail();
     }
-    if (!m_logStamped || m_logOwner.isEmpty()) {
-        if (m_logOwner.isEmpty())
-            m_logOwner = makeLogOwner();  // a file from before owners existed gets one
-        if (!stampLog(m_logOwner))
-            return fail();
-    }
-    if (!execute(m_db, "COMMIT"))
+    if (!stampLogIfNeeded() || !execute(m_db, "COMMIT"))
         return fail();
     m_logStamped = true;
 
@@ -810,11 +835,96 @@ bool Table::commit(QString& error)
     return true;
 }
 
+bool Table::abandonTransaction(const QString& what, QString& error)
+{
+    error = sqliteError(what);
+    if (!sqlite3_get_autocommit(m_db))
+        execute(m_db, "ROLLBACK");
+    return false;
+}
+
+bool Table::stampLogIfNeeded()
+{
+    if (m_logStamped && !m_logOwner.isEmpty())
+        return true;
+    if (m_logOwner.isEmpty())
+        m_logOwner = makeLogOwner();  // a file from before owners existed gets one
+    return stampLog(m_logOwner);
+}
+
+void Table::limitLength(int bytes)
+{
+    if (!m_db)
+        return;  // read-only: nothing is written
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, bytes > 0 ? bytes : INT_MAX);  // SQLite caps it at its own
+    m_lengthLimit = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, -1);
+}
+
+bool Table::addField(const Field& field, QString& error)
+{
+    if (m_readOnly || !m_db) {
+        error = readOnlyReason();
+        return false;
+    }
+    // The changes made so far go to the file under the layout they were made in.
+    if (!commit(error) || !prepareStatements(error))
+        return false;
+
+    const int f = fieldCount();
+    const Storage storage = storageOf(field.kind);
+    const char* initial = "0";  // integer and bool
+    switch (storage) {
+    case Storage::Integer:
+    case Storage::Boolean: break;
+    case Storage::Real: initial = "0.0"; break;
+    case Storage::Text: initial = "''"; break;
+    case Storage::Blob: initial = "x''"; break;
+    }
+    auto fail = [&]() { return abandonTransaction(QStringLiteral("添加字段"), error); };
+    // The records take the column's default: no record is rewritten.
+    const QByteArray alter =
+        QStringLiteral("ALTER TABLE tdb_records ADD COLUMN %1 DEFAULT %2").arg(columnName(f), QLatin1String(initial)).toUtf8();
+    if (!execute(m_db, "BEGIN IMMEDIATE") || !execute(m_db, alter.constData()))
+        return fail();
+    {
+        Statement describe(prepare(m_db, QStringLiteral("INSERT INTO tdb_fields(pos, name, kind, size) VALUES(?1, ?2, ?3, ?4)")));
+        if (!describe || !bindField(describe.stmt, f, field) || !stepDone(describe.stmt))
+            return fail();
+    }
+    if (!stampLogIfNeeded() || !execute(m_db, "COMMIT"))
+        return fail();
+    m_logStamped = true;
+
+    // The statements name every column; they are made again for the new layout.
+    finalizeStatements();
+    m_fields.push_back(field);
+    Column column;
+    column.kind = field.kind;
+    column.storage = storage;
+    const std::size_t rows = m_ids.size();
+    switch (storage) {
+    case Storage::Integer: column.integers.assign(rows, 0); break;
+    case Storage::Real: column.reals.assign(rows, 0.0); break;
+    case Storage::Boolean: column.booleans.assign(rows, 0); break;
+    case Storage::Text:
+        column.texts.reserve(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            column.texts.append(QStringView());
+        break;
+    case Storage::Blob: column.blobs.resize(rows); break;
+    }
+    m_columns.push_back(std::move(column));
+    if (!m_byName.contains(field.name))
+        m_byName.insert(field.name, f);
+    // The cache may know the name as one the table lacked.
+    for (CachedName& cached : m_nameCache)
+        cached.valid = false;
+    return true;
+}
+
 bool Table::stampLog(const QByteArray& owner)
 {
-    sqlite3_bind_text(m_stampLog, 1, owner.constData(), int(owner.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_stampLog, 2, ++m_logStamp);
-    return stepDone(m_stampLog);
+    return bindToken(m_stampLog, 1, owner) && bindInteger(m_stampLog, 2, ++m_logStamp) && stepDone(m_stampLog);
 }
 
 bool Table::checkpointLog()
@@ -882,10 +992,8 @@ bool Table::writeFile(const QString& path, const std::vector<Field>& fields, con
                                                   " ('next_id', ?1), ('log_owner', ?2), ('log_stamp', 0)")));
         if (!meta)
             return fail();
-        sqlite3_bind_int64(meta.stmt, 1, qint64(source ? rows.size() : 0) + 1);
-        const QByteArray owner = makeLogOwner();
-        sqlite3_bind_text(meta.stmt, 2, owner.constData(), int(owner.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(meta.stmt) != SQLITE_DONE)
+        if (!bindInteger(meta.stmt, 1, qint64(source ? rows.size() : 0) + 1)
+            || !bindToken(meta.stmt, 2, makeLogOwner()) || sqlite3_step(meta.stmt) != SQLITE_DONE)
             return fail();
     }
     {
@@ -893,11 +1001,7 @@ bool Table::writeFile(const QString& path, const std::vector<Field>& fields, con
         if (!describe)
             return fail();
         for (std::size_t f = 0; f < fields.size(); ++f) {
-            sqlite3_bind_int64(describe.stmt, 1, qint64(f) + 1);
-            bindText(describe.stmt, 2, fields[f].name);
-            sqlite3_bind_int(describe.stmt, 3, int(fields[f].kind));
-            sqlite3_bind_int(describe.stmt, 4, fields[f].size);
-            if (!stepDone(describe.stmt))
+            if (!bindField(describe.stmt, int(f), fields[f]) || !stepDone(describe.stmt))
                 return fail();
         }
     }
@@ -907,9 +1011,12 @@ bool Table::writeFile(const QString& path, const std::vector<Field>& fields, con
             return fail();
         qint64 id = 0;
         for (const int row : rows) {
-            sqlite3_bind_int64(insert.stmt, 1, ++id);
-            for (std::size_t f = 0; f < sourceFields.size(); ++f)
-                bindCell(insert.stmt, int(f) + 2, source->column(sourceFields[f]), std::size_t(row));
+            if (!bindInteger(insert.stmt, 1, ++id))
+                return fail();
+            for (std::size_t f = 0; f < sourceFields.size(); ++f) {
+                if (!bindCell(insert.stmt, int(f) + 2, source->column(sourceFields[f]), std::size_t(row)))
+                    return fail();
+            }
             if (!stepDone(insert.stmt))
                 return fail();
         }

@@ -113,6 +113,19 @@ public:
     // The equality index over these text fields (0-based, in this order),
     // built on first use; every change of the records keeps it in step.
     const EqualityIndex& equalityIndex(const std::vector<int>& fields);
+    // The index over these fields if a lookup has built it, else null.
+    const EqualityIndex* builtEqualityIndex(const std::vector<int>& fields) const;
+
+    // Adds the field after the last one, every record holding the empty
+    // value of its kind, in one transaction of the file. Changes still
+    // pending are committed first; on failure nothing is added.
+    bool addField(const Field& field, QString& error);
+
+    // The most bytes the file stores in one value, and in one record: SQLite's
+    // length limit. limitLength lowers it (a test need not write gigabytes to
+    // meet it); 0 or less restores SQLite's own.
+    qint64 lengthLimit() const { return m_lengthLimit; }
+    void limitLength(int bytes);
 
     bool hasPendingChanges() const { return m_pending; }
     // Writes the pending changes in one transaction; keeps them on failure.
@@ -135,6 +148,11 @@ private:
     // Log ownership (tdb_log.h): writes the owner into the open transaction;
     // gives the file a new owner and empties the log into the file.
     bool stampLog(const QByteArray& owner);
+    // The owner, once per emptied log, into the open transaction.
+    bool stampLogIfNeeded();
+    // Error from SQLite's last failure; the open transaction is rolled back.
+    bool abandonTransaction(const QString& what, QString& error);
+    void finalizeStatements();
     bool checkpointLog();
     void markDirty(int row, int field);
     QString sqliteError(const QString& what) const;
@@ -144,6 +162,7 @@ private:
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
     bool m_folderReadOnly = false;
+    qint64 m_lengthLimit = 0;
 
     std::vector<Field> m_fields;
     std::vector<Column> m_columns;

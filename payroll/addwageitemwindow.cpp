@@ -14,6 +14,7 @@
 #include "ui/reportlist.h"
 
 #include <QLabel>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -25,6 +26,22 @@ const QString kStoredFormulaField = QStringLiteral("项目公式");
 const QString kDisplayFormulaField = QStringLiteral("显示公式");
 
 DataAccess& tables() { return *gDataAccess; }
+
+bool makeItemTableCurrent()
+{
+    return makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias);
+}
+
+// The wage table's key fields: an item of one of these names would have no
+// column of its own there, and no wage window could work with the scheme.
+bool isRefusedName(const QString& name)
+{
+    static const QStringList keys{kNumberField, kYearField, kMonthField, kSchemeTypeField};
+    if (!keys.contains(name))
+        return false;
+    ui::messageBox(QStringLiteral("“%1”是工资表的关键字段名，不能用作工资项目名称").arg(name));
+    return true;
+}
 
 }  // namespace
 
@@ -58,7 +75,11 @@ AddWageItemWindow::AddWageItemWindow(PaySchemeWindow* opener) : m_opener(opener)
 
 void AddWageItemWindow::onCreated()
 {
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    // Without the item table there is nothing to show or save.
+    if (!makeItemTableCurrent()) {
+        destroyWindow();
+        return;
+    }
     gCurrentSchemeNumber = m_opener ? m_opener->超级列表框1->selectedValue() : 0;
     gItemWindowMode = gRequestedItemMode;
     if (gItemWindowMode == 2) {
@@ -128,13 +149,16 @@ void AddWageItemWindow::saveAdded()
         ui::messageBox(QStringLiteral("未选择项目名称"));
         return;
     }
+    if (isRefusedName(name))
+        return;
     gNewItemNumber = nextItemNumber(gItemNumbers);
     if (gPendingFormula.isEmpty()) {
         gPendingFormula = itemReference(gNewItemNumber);
         if (项目公式编辑框->text().isEmpty())
             项目公式编辑框->setText(name);
     }
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    if (!makeItemTableCurrent())
+        return;
     const bool added = appendRecordWith(tables(), {{kSchemeNumberField, QString::number(gCurrentSchemeNumber)},
                                                  {kItemNumberField, QString::number(gNewItemNumber)},
                                                  {kItemNameField, name},
@@ -152,7 +176,8 @@ void AddWageItemWindow::saveAdded()
 
 void AddWageItemWindow::saveEdited()
 {
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    if (isRefusedName(项目名称组合框->text()) || !makeItemTableCurrent())
+        return;
     const bool saved = m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber)
         && writeFieldTexts(tables(), {{kItemNameField, 项目名称组合框->text()},
                                     {kInitialValueField, 项目初始值编辑框->text()},
@@ -173,9 +198,11 @@ void AddWageItemWindow::onEditFormulaClicked()
         const ui::MessageAnswer answer =
             ui::messageBox(QStringLiteral("你已经改变了项目名称，是否确认你的更改？"), ui::MessageIcon::None,
                            ui::MessageButtons::OkCancel, QStringLiteral("是否确认更改"));
-        if (answer == ui::MessageAnswer::Ok) {
-            tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
-            if (m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber))
+        if (answer == ui::MessageAnswer::Ok && isRefusedName(项目名称组合框->text())) {
+            项目名称组合框->setCurrentIndex(gEditedItemNameIndex);
+            项目名称组合框->setText(gEditedItemName);
+        } else if (answer == ui::MessageAnswer::Ok) {
+            if (makeItemTableCurrent() && m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber))
                 writeFieldTexts(tables(), {{kItemNameField, 项目名称组合框->text()},
                                          {kInitialValueField, 项目初始值编辑框->text()}});
         } else {

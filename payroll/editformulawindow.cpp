@@ -78,7 +78,12 @@ QString EditFormulaWindow::itemName() const
 
 void EditFormulaWindow::onCreated()
 {
-    tables().selectTable(gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"));
+    // The names of the scheme's items come from the item table, and nothing else will do.
+    if (!makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"),
+                          QStringLiteral("套帐项目列表"))) {
+        destroyWindow();
+        return;
+    }
     gFormulaTokens.clear();
     gFormulaSavedTokens.clear();
     gFormulaHistory.clear();

@@ -2,6 +2,7 @@
 
 #include "data/conversions.h"
 #include "data/recordlookup.h"
+#include "payroll/itemrecords.h"
 #include "payroll/payrollfields.h"
 #include "payroll/schemeitems.h"
 #include "personnel/departmenttree.h"
@@ -37,11 +38,25 @@ QString cellTextOf(DataAccess& access, const QString& field)
     return access.readText(field);
 }
 
-// Opens the employee table under its alias when no window has it open
-// (an open table is left as it is).
-void ensureEmployeeTableOpen(DataAccess& access)
+// The personnel list closes the employee table after each load: opened
+// again under its alias when no window has it open.
+bool makeEmployeeTableCurrent(DataAccess& access)
 {
-    access.openTable(employeeTablePath(), QString(), 0, kEmployeeAlias);
+    return makeTableCurrent(access, employeeTablePath(), kEmployeeAlias);
+}
+
+bool makeSchemeTableCurrent(DataAccess& access)
+{
+    return makeTableCurrent(access, gRunDirectory + QStringLiteral("数据库/套帐名称.edb"), kSchemeAlias);
+}
+
+// The item list of a scheme, or its columns only when the item table cannot be had.
+void showItemsOf(ui::ReportList* list, qint32 scheme, DataAccess& access)
+{
+    if (makeTableCurrent(access, gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias))
+        showSchemeItems(list, scheme, access, gSchemeItemFields, gSchemeItemTitles, 1);
+    else
+        setUpListColumns(QString(), list, access, gSchemeItemTitles, 1);
 }
 
 }  // namespace
@@ -87,7 +102,7 @@ void EmployeePaySchemeWindow::onCreated()
     gSchemeItemFields = {QStringLiteral("项目名称"), QStringLiteral("项目初始值"), QStringLiteral("显示公式")};
     gSchemeItemTitles = {QStringLiteral("工资项目"), QStringLiteral("初始值"), QStringLiteral("计算公式")};
     // No scheme is selected yet: the item list gets its columns only.
-    showSchemeItems(超级列表框2, 列表框1->selectedValue(), *gDataAccess, gSchemeItemFields, gSchemeItemTitles, 1);
+    showItemsOf(超级列表框2, 列表框1->selectedValue(), *gDataAccess);
     fillSchemeNameColumn(false);
 }
 
@@ -99,7 +114,7 @@ void EmployeePaySchemeWindow::onResized()
 void EmployeePaySchemeWindow::fillSchemeList(ui::Window* window, ui::ListBox* list, DataAccess& dataAccess)
 {
     Q_UNUSED(window);
-    if (!dataAccess.selectTable(kSchemeAlias))
+    if (!makeSchemeTableCurrent(dataAccess))
         return;
     dataAccess.first();
     const int count = dataAccess.recordCount();
@@ -121,8 +136,7 @@ void EmployeePaySchemeWindow::onDepartmentSelected(int item)
 void EmployeePaySchemeWindow::loadEmployeeList(const QString& path, const QString& code)
 {
     DataAccess& access = *gDataAccess;
-    access.openTable(path, QString(), 0, kEmployeeAlias);
-    const bool ready = access.selectTable(path);
+    const bool ready = makeTableCurrent(access, path, kEmployeeAlias);
 
     超级列表框1->removeAllRows();
     超级列表框1->removeAllColumns();
@@ -151,13 +165,15 @@ void EmployeePaySchemeWindow::fillSchemeNameColumn(bool columnExists)
     DataAccess& access = *gDataAccess;
     const QString path = employeeTablePath();
     for (int row = 0; row < 超级列表框1->rowCount(); ++row) {
-        ensureEmployeeTableOpen(access);
-        access.selectTable(path);
+        // A table that cannot be had ends the fill: names read from another table would mislead.
+        if (!makeEmployeeTableCurrent(access))
+            return;
         access.goToRecord(超级列表框1->rowValue(row));
         const qint32 number = truncatedOrZero(access.readNumber(kSchemeNumberField));
         QString text;
         if (number != 0) {
-            access.selectTable(kSchemeAlias);
+            if (!makeSchemeTableCurrent(access))
+                return;
             access.first();
             text = findRecord(access, {{kSchemeNumberField, OperatorCode::Equal, QString::number(number)}})
                 ? access.readText(kSchemeNameField)
@@ -170,14 +186,28 @@ void EmployeePaySchemeWindow::fillSchemeNameColumn(bool columnExists)
 void EmployeePaySchemeWindow::onSchemeSelected(int index)
 {
     Q_UNUSED(index);
-    showSchemeItems(超级列表框2, 列表框1->selectedValue(), *gDataAccess, gSchemeItemFields, gSchemeItemTitles, 1);
+    showItemsOf(超级列表框2, 列表框1->selectedValue(), *gDataAccess);
 }
 
 void EmployeePaySchemeWindow::onSchemeDoubleClicked()
 {
     // A double click beside the entries, with none selected, names no scheme.
-    if (列表框1->selectedIndex() < 0)
+    if (列表框1->selectedIndex() < 0 || 超级列表框1->selectedRows().isEmpty())
         return;
+    // The list is filled once: the scheme may have gone meanwhile, and a new
+    // scheme may have taken its number.
+    DataAccess& access = *gDataAccess;
+    if (!makeSchemeTableCurrent(access))
+        return;
+    access.first();
+    if (!findRecord(access, {{kSchemeNumberField, OperatorCode::Equal, QString::number(列表框1->selectedValue())},
+                             {kSchemeNameField, OperatorCode::Equal, 列表框1->selectedText()}})) {
+        ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+        列表框1->removeAll();
+        fillSchemeList(this, 列表框1, access);
+        showItemsOf(超级列表框2, 列表框1->selectedValue(), access);
+        return;
+    }
     writeSchemeOfSelectedRows(QString::number(列表框1->selectedValue()), 列表框1->selectedText());
 }
 
@@ -195,21 +225,42 @@ void EmployeePaySchemeWindow::onRemoveSchemeSelected()
 void EmployeePaySchemeWindow::writeSchemeOfSelectedRows(const QString& number, const QString& schemeName)
 {
     DataAccess& access = *gDataAccess;
-    const QString path = employeeTablePath();
-    // Another window (the personnel file) may have closed the table meanwhile.
-    ensureEmployeeTableOpen(access);
-    if (!access.selectTable(path))
+    const QList<int> rows = 超级列表框1->selectedRows();
+    if (rows.isEmpty())
         return;
-    const int idColumn = gEmployeeListFields.indexOf(kNumberField);
-    for (const int row : 超级列表框1->selectedRows()) {
-        // The record must still be this row's employee: records move up when others are deleted.
-        const bool sameEmployee = access.goToRecord(超级列表框1->rowValue(row)) && idColumn >= 0
-            && cellTextOf(access, kNumberField) == 超级列表框1->cellText(row, idColumn);
-        if (sameEmployee && access.writeFields(kSchemeNumberField, number))
+    // Another window (the personnel file) may have closed the table meanwhile.
+    if (!makeEmployeeTableCurrent(access))
+        return;
+    // Every record must still be its row's employee: records move up when
+    // others are deleted, and an employee may be renumbered elsewhere.
+    for (const int row : rows) {
+        if (!rowHoldsItsEmployee(row)) {
+            ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+            reloadEmployeeList();
+            return;
+        }
+    }
+    for (const int row : rows) {
+        if (access.goToRecord(超级列表框1->rowValue(row)) && access.writeFields(kSchemeNumberField, number))
             超级列表框1->setCellText(row, 超级列表框1->columnCount() - 1, schemeName);
         else
             ui::messageBox(kFailedMessage);
     }
+}
+
+bool EmployeePaySchemeWindow::rowHoldsItsEmployee(int row)
+{
+    DataAccess& access = *gDataAccess;
+    const int idColumn = gEmployeeListFields.indexOf(kNumberField);
+    const int nameColumn = gEmployeeListFields.indexOf(kNameField);
+    return access.goToRecord(超级列表框1->rowValue(row)) && idColumn >= 0 && nameColumn >= 0
+        && cellTextOf(access, kNumberField) == 超级列表框1->cellText(row, idColumn)
+        && cellTextOf(access, kNameField) == 超级列表框1->cellText(row, nameColumn);
+}
+
+void EmployeePaySchemeWindow::reloadEmployeeList()
+{
+    onDepartmentSelected(部门树型框->currentItem());
 }
 
 void EmployeePaySchemeWindow::onSplitter3Dragged(int previous, int position)

@@ -24,12 +24,16 @@ class TreeView;
 // the scheme away from them (套帐编号 0). 套帐编号 is the only field written.
 //
 // Rows of 超级列表框1 keep the employee's record number as their value, read
-// when the list was built. Another window may delete employees meanwhile, so
-// a write goes into a record only while it still holds the row's 员工编号;
-// otherwise the row is skipped with "修改员工套帐失败".
+// when the list was built. Another window may delete or renumber employees
+// meanwhile, so the writes go ahead only while every selected row's record
+// still holds the row's 员工编号 and 员工姓名; otherwise nothing is written,
+// the window says the list is out of date and lists the department again.
+// A scheme is given only while the scheme table still holds it (number and
+// name); otherwise the scheme list is reloaded the same way.
+// A table that cannot be opened is named with the engine's reason.
 // After a write only the row's last column (套帐名称) changes; the 套帐编号
 // cell keeps the number read at the load until the department is chosen again.
-// The scheme list is filled once, when the window opens.
+// The scheme list is filled when the window opens and when it is found out of date.
 class EmployeePaySchemeWindow : public ui::Window {
     Q_OBJECT
 
@@ -68,4 +72,7 @@ private:
     // Writes the scheme number (decimal text, "" for none) into every selected
     // row's employee and shows schemeName in its last column.
     void writeSchemeOfSelectedRows(const QString& number, const QString& schemeName);
+    // With the employee table current.
+    bool rowHoldsItsEmployee(int row);
+    void reloadEmployeeList();
 };

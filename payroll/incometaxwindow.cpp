@@ -50,7 +50,7 @@ IncomeTaxWindow::IncomeTaxWindow()
     选择夹1 = create<ui::TabControl>(QStringLiteral("选择夹1"), 6, 6, 491, 334);
     QWidget* page = 选择夹1->addPage(QStringLiteral("税率表设置"));
 
-    超级列表框1 = create<ui::ReportList>(QStringLiteral("超级列表框1"), 8, 8, 469, 200, page);
+    超级列表框1 = create<ui::ReportList>(QStringLiteral("超级列表框1"), 8, 8, 469, 196, page);
     超级列表框1->addColumn(QStringLiteral("级数"), 50);
     超级列表框1->addColumn(QStringLiteral("下限(不含此金额)"), 120);
     超级列表框1->addColumn(QStringLiteral("上限(含此金额)"), 100);
@@ -75,28 +75,28 @@ IncomeTaxWindow::IncomeTaxWindow()
     };
     using Input = ui::EditBox::Input;
 
-    caption(QStringLiteral("标签1"), QStringLiteral("级数："), 8, 220, 40);
-    级数编辑框 = box(QStringLiteral("级数编辑框"), 48, 220, 40, Input::Any);
+    caption(QStringLiteral("标签1"), QStringLiteral("级数："), 8, 212, 40);
+    级数编辑框 = box(QStringLiteral("级数编辑框"), 48, 212, 40, Input::Any);
     级数编辑框->setReadOnly(true);
-    caption(QStringLiteral("标签2"), QStringLiteral("下限："), 104, 220, 40);
-    下限编辑框 = box(QStringLiteral("下限编辑框"), 144, 220, 80, Input::WholeNumber);
-    caption(QStringLiteral("标签3"), QStringLiteral("上限："), 240, 220, 40);
-    上限编辑框 = box(QStringLiteral("上限编辑框"), 280, 220, 80, Input::WholeNumber);
-    caption(QStringLiteral("标签4"), QStringLiteral("税率："), 376, 220, 40);
-    税率编辑框 = box(QStringLiteral("税率编辑框"), 416, 220, 40, Input::WholeNumber);
-    caption(QStringLiteral("标签5"), QStringLiteral("%"), 460, 220, 16);
+    caption(QStringLiteral("标签2"), QStringLiteral("下限："), 104, 212, 40);
+    下限编辑框 = box(QStringLiteral("下限编辑框"), 144, 212, 80, Input::WholeNumber);
+    caption(QStringLiteral("标签3"), QStringLiteral("上限："), 240, 212, 40);
+    上限编辑框 = box(QStringLiteral("上限编辑框"), 280, 212, 80, Input::WholeNumber);
+    caption(QStringLiteral("标签4"), QStringLiteral("税率："), 376, 212, 40);
+    税率编辑框 = box(QStringLiteral("税率编辑框"), 416, 212, 40, Input::WholeNumber);
+    caption(QStringLiteral("标签5"), QStringLiteral("%"), 460, 212, 16);
 
-    caption(QStringLiteral("标签6"), QStringLiteral("基数："), 8, 254, 40);
-    基数编辑框 = box(QStringLiteral("基数编辑框"), 48, 254, 80, Input::DecimalNumber);
+    caption(QStringLiteral("标签6"), QStringLiteral("基数："), 8, 242, 40);
+    基数编辑框 = box(QStringLiteral("基数编辑框"), 48, 242, 80, Input::DecimalNumber);
     基数编辑框->setText(QString::fromLatin1(kBuiltInBase));
 
-    caption(QStringLiteral("标签7"), QStringLiteral("请输入工资："), 8, 288, 84);
-    工资编辑框 = box(QStringLiteral("工资编辑框"), 92, 288, 100, Input::DecimalNumber);
-    caption(QStringLiteral("标签8"), QStringLiteral("元"), 196, 288, 20);
-    caption(QStringLiteral("标签9"), QStringLiteral("应缴纳所得税："), 240, 288, 98);
-    所得税编辑框 = box(QStringLiteral("所得税编辑框"), 338, 288, 100, Input::Any);
+    caption(QStringLiteral("标签7"), QStringLiteral("请输入工资："), 8, 272, 84);
+    工资编辑框 = box(QStringLiteral("工资编辑框"), 92, 272, 100, Input::DecimalNumber);
+    caption(QStringLiteral("标签8"), QStringLiteral("元"), 196, 272, 20);
+    caption(QStringLiteral("标签9"), QStringLiteral("应缴纳所得税："), 240, 272, 98);
+    所得税编辑框 = box(QStringLiteral("所得税编辑框"), 338, 272, 100, Input::Any);
     所得税编辑框->setReadOnly(true);
-    caption(QStringLiteral("标签10"), QStringLiteral("元"), 442, 288, 20);
+    caption(QStringLiteral("标签10"), QStringLiteral("元"), 442, 272, 20);
 
     connect(超级列表框1, &ui::ReportList::currentRowChanged, this, &IncomeTaxWindow::onBracketSelected);
     connect(下限编辑框, &ui::EditBox::textChanged, this, &IncomeTaxWindow::onLowerBoundChanged);

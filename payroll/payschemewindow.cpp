@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -27,6 +28,10 @@ QString itemTablePath() { return gRunDirectory + QStringLiteral("数据库/套�
 QString employeeTablePath() { return gRunDirectory + QStringLiteral("数据库/员工信息.edb"); }
 
 DataAccess& tables() { return *gDataAccess; }
+
+bool makeSchemeTableCurrent() { return makeTableCurrent(tables(), schemeTablePath(), kSchemeAlias); }
+bool makeItemTableCurrent() { return makeTableCurrent(tables(), itemTablePath(), kItemAlias); }
+bool makeEmployeeTableCurrent() { return makeTableCurrent(tables(), employeeTablePath(), kEmployeeAlias); }
 
 // Finds, from the first record of the current table, the record named by
 // number, else record number, else text field value; false when none is given or found.
@@ -110,16 +115,25 @@ void PaySchemeWindow::onCreated()
 
 void PaySchemeWindow::reloadSchemeList(int row)
 {
-    超级列表框1->removeAllRows();
-    tables().selectTable(schemeTablePath());
-    tables().first();
-    const int count = tables().recordCount();
-    for (int i = 1; i <= count; ++i) {
-        const int r = 超级列表框1->addRow(QString::number(i), truncatedClamped(tables().readNumber(kSchemeNumberField)));
-        超级列表框1->setCellText(r, 1, tables().readText(kSchemeNameField));
-        tables().skip(1);
+    {
+        // Every caller shows the items once afterwards: no item refill (and
+        // no repeated failure message) for each step of the scheme refill.
+        const QSignalBlocker quiet(超级列表框1);
+        超级列表框1->removeAllRows();
+        if (makeSchemeTableCurrent()) {
+            tables().first();
+            const int count = tables().recordCount();
+            for (int i = 1; i <= count; ++i) {
+                const int r =
+                    超级列表框1->addRow(QString::number(i), truncatedClamped(tables().readNumber(kSchemeNumberField)));
+                超级列表框1->setCellText(r, 1, tables().readText(kSchemeNameField));
+                tables().skip(1);
+            }
+        }
+        超级列表框1->setCurrentRow(row);
     }
-    超级列表框1->setCurrentRow(row);
+    // The rows of another scheme's items keep no selected position.
+    超级列表框2->setCurrentRow(-1);
 }
 
 void PaySchemeWindow::reloadItemList()
@@ -128,8 +142,46 @@ void PaySchemeWindow::reloadItemList()
     static const QStringList titles{QStringLiteral("工资项目名称"), QStringLiteral("项目初始值"),
                                     QStringLiteral("项目计算公式")};
     const int kept = 超级列表框2->currentRow();
-    showSchemeItems(超级列表框2, 超级列表框1->selectedValue(), tables(), fields, titles, 1);
+    m_listedScheme = 超级列表框1->selectedValue();
+    if (makeItemTableCurrent()) {
+        showSchemeItems(超级列表框2, m_listedScheme, tables(), fields, titles, 1, &m_listedItemNumbers);
+    } else {
+        setUpListColumns(QString(), 超级列表框2, tables(), titles, 1);
+        m_listedItemNumbers.clear();
+    }
     超级列表框2->setCurrentRow(kept);
+}
+
+bool PaySchemeWindow::schemeRowHolds(int row)
+{
+    tables().first();
+    return findRecord(tables(), {{kSchemeNumberField, OperatorCode::Equal, QString::number(超级列表框1->rowValue(row))},
+                                 {kSchemeNameField, OperatorCode::Equal, 超级列表框1->cellText(row, 1)}});
+}
+
+bool PaySchemeWindow::itemRowHolds(int row)
+{
+    return row >= 0 && row < m_listedItemNumbers.size() && tables().goToRecord(超级列表框2->rowValue(row))
+        && truncatedClamped(tables().readNumber(kSchemeNumberField)) == m_listedScheme
+        && truncatedClamped(tables().readNumber(kItemNumberField)) == m_listedItemNumbers.at(row);
+}
+
+void PaySchemeWindow::reloadOutOfDateLists()
+{
+    ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+    // The same scheme stays selected while it is there; a new one of its number is another.
+    const int row = 超级列表框1->currentRow();
+    const int scheme = 超级列表框1->rowValue(row);
+    const QString name = 超级列表框1->cellText(row, 1);
+    reloadSchemeList(0);
+    for (int r = 0; row >= 0 && r < 超级列表框1->rowCount(); ++r) {
+        if (超级列表框1->rowValue(r) == scheme && 超级列表框1->cellText(r, 1) == name) {
+            const QSignalBlocker quiet(超级列表框1);
+            超级列表框1->setCurrentRow(r);
+            break;
+        }
+    }
+    reloadItemList();
 }
 
 void PaySchemeWindow::addScheme()
@@ -145,32 +197,33 @@ void PaySchemeWindow::addScheme()
             break;
         }
     }
-    const int rowsBefore = 超级列表框1->rowCount();
     const int selectedBefore = 超级列表框1->currentRow();
+    // Both tables before either is written.
+    if (!makeItemTableCurrent() || !makeSchemeTableCurrent())
+        return;
 
-    tables().selectTable(schemeTablePath());
     const qint64 scheme = qint64(largestNumber(tables(), kSchemeNumberField)) + 1;
     const bool schemeAdded = appendRecordWith(
         tables(), {{kSchemeNumberField, QString::number(scheme)}, {kSchemeNameField, name}});
+    // The new scheme is the last row, however many another window added meanwhile.
+    const int newRow = tables().recordCount() - 1;
     bool itemAdded = false;
-    if (schemeAdded) {
-        tables().selectTable(itemTablePath());
+    if (schemeAdded && makeItemTableCurrent()) {
         const qint64 item = qint64(largestNumber(tables(), kItemNumberField)) + 1;
         itemAdded = appendRecordWith(tables(), {{kSchemeNumberField, QString::number(scheme)},
                                               {kItemNumberField, QString::number(item)},
                                               {kItemNameField, kNetPayName},
                                               {QStringLiteral("项目公式"), itemReference(qint32(item))},
                                               {QStringLiteral("显示公式"), kNetPayName}});
-        if (!itemAdded) {
-            // A scheme without its built-in item is no scheme: take it back.
-            tables().selectTable(schemeTablePath());
-            if (tables().last())
-                tables().deleteRecord();
-        }
+    }
+    if (schemeAdded && !itemAdded) {
+        // A scheme without its built-in item is no scheme: take it back.
+        if (makeSchemeTableCurrent() && tables().last())
+            tables().deleteRecord();
     }
     if (!itemAdded)
         ui::messageBox(QStringLiteral("增加套帐失败"));
-    reloadSchemeList(itemAdded ? rowsBefore : selectedBefore);
+    reloadSchemeList(itemAdded ? newRow : selectedBefore);
     reloadItemList();
 }
 
@@ -182,7 +235,10 @@ bool PaySchemeWindow::deleteScheme(qint32 schemeNumber, int recordNumber, const 
         != ui::MessageAnswer::Ok)
         return false;
 
-    tables().selectTable(schemeTablePath());
+    // Every table it changes before any is changed. The personnel list closes
+    // the employee table after each load, so it may have to be opened again.
+    if (!makeItemTableCurrent() || !makeEmployeeTableCurrent() || !makeSchemeTableCurrent())
+        return false;
     if (!locate(schemeNumber, kSchemeNumberField, recordNumber, schemeName, kSchemeNameField))
         return false;
     const qint32 scheme = truncatedClamped(tables().readNumber(kSchemeNumberField));
@@ -192,20 +248,19 @@ bool PaySchemeWindow::deleteScheme(qint32 schemeNumber, int recordNumber, const 
 
     // Its items: after a delete the record before the deleted one is
     // current, so one step on is the record that followed it.
-    tables().selectTable(itemTablePath());
-    tables().first();
-    while (findRecord(tables(), ofScheme)) {
-        if (!tables().deleteRecord())
-            break;
-        tables().skip(1);
-        if (tables().isAfterLast())
-            break;
+    if (makeItemTableCurrent()) {
+        tables().first();
+        while (findRecord(tables(), ofScheme)) {
+            if (!tables().deleteRecord())
+                break;
+            tables().skip(1);
+            if (tables().isAfterLast())
+                break;
+        }
     }
 
-    // Its employees go back to no scheme. The personnel list closes the
-    // employee table after each load, so it may have to be opened again.
-    tables().openTable(employeeTablePath(), QString(), 0, QStringLiteral("员工信息表"));
-    if (tables().selectTable(employeeTablePath())) {
+    // Its employees go back to no scheme.
+    if (makeEmployeeTableCurrent()) {
         tables().first();
         while (findRecord(tables(), ofScheme)) {
             tables().writeNumber(kSchemeNumberField, 0);
@@ -226,7 +281,8 @@ bool PaySchemeWindow::deleteWageItem(qint32 itemNumber, int recordNumber, const 
                        ui::MessageButtons::OkCancel, QStringLiteral("是否删除当前项目？"))
         != ui::MessageAnswer::Ok)
         return false;
-    tables().selectTable(itemTablePath());
+    if (!makeItemTableCurrent())
+        return false;
     if (!locate(itemNumber, kItemNumberField, recordNumber, itemName, kItemNameField))
         return false;
     if (!tables().deleteRecord())
@@ -238,6 +294,23 @@ bool PaySchemeWindow::deleteWageItem(qint32 itemNumber, int recordNumber, const 
 void PaySchemeWindow::openWageItemWindow(int mode)
 {
     gRequestedItemMode = mode;
+    // The editor goes by the selected rows: they must still name their records.
+    if (!makeItemTableCurrent())
+        return;
+    if (mode == 2) {
+        const int row = 超级列表框2->currentRow();
+        if (row >= 0 && !itemRowHolds(row)) {
+            reloadOutOfDateLists();
+            return;
+        }
+    } else if (超级列表框1->currentRow() >= 0) {
+        if (!makeSchemeTableCurrent())
+            return;
+        if (!schemeRowHolds(超级列表框1->currentRow())) {
+            reloadOutOfDateLists();
+            return;
+        }
+    }
     QPointer<PaySchemeWindow> guard(this);
     ui::loadModal<AddWageItemWindow>(this);
     if (guard && !isDestroyed())
@@ -287,6 +360,12 @@ void PaySchemeWindow::onDeleteSchemeClicked()
         ui::messageBox(QStringLiteral("请选择要删除的套帐项目"));
         return;
     }
+    if (!makeSchemeTableCurrent())
+        return;
+    if (!schemeRowHolds(超级列表框1->currentRow())) {
+        reloadOutOfDateLists();
+        return;
+    }
     deleteScheme(超级列表框1->selectedValue(), 0, QString());
 }
 
@@ -302,6 +381,15 @@ void PaySchemeWindow::onEditItemClicked()
 
 void PaySchemeWindow::onDeleteItemClicked()
 {
+    const int row = 超级列表框2->currentRow();
+    if (row >= 0) {
+        if (!makeItemTableCurrent())
+            return;
+        if (!itemRowHolds(row)) {
+            reloadOutOfDateLists();
+            return;
+        }
+    }
     deleteWageItem(0, 超级列表框2->selectedValue(), QString());
 }
 

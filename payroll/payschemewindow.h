@@ -24,6 +24,14 @@ class Splitter;
 // items of the scheme selected in 超级列表框1 (none when no scheme is
 // selected) and keeps its selected position across a refill.
 // Every change is written at once; the window keeps nothing to save.
+//
+// The window may be open twice, and other windows change the same tables:
+// before the operator's delete or edit goes by a row, the record must still
+// hold the row's scheme (number and name) or item (scheme and 项目编号);
+// otherwise nothing changes, the window says the list is out of date and
+// reloads it. Every action first makes sure of each table it needs; a table
+// that cannot be opened is named with the engine's reason, and nothing is
+// written into any table.
 class PaySchemeWindow : public ui::Window {
     Q_OBJECT
 
@@ -69,4 +77,14 @@ private:
     void onEditItemClicked();
     void onDeleteItemClicked();
     void onSplitterDragged(int previousPosition, int newPosition);
+
+    // With the table of the row current: whether the record the row names
+    // still holds what the list showed.
+    bool schemeRowHolds(int row);
+    bool itemRowHolds(int row);
+    void reloadOutOfDateLists();
+
+    // What the item list was filled with: the scheme and each row's 项目编号.
+    qint32 m_listedScheme = 0;
+    QList<qint32> m_listedItemNumbers;
 };

@@ -40,8 +40,10 @@ QString readFieldAsText(DataAccess& dataAccess, const QString& field)
 }
 
 void showSchemeItems(ui::ReportList* list, qint32 schemeNumber, DataAccess& dataAccess, const QStringList& fields,
-                     const QStringList& titles, int serial)
+                     const QStringList& titles, int serial, QList<qint32>* itemNumbers)
 {
+    if (itemNumbers)
+        itemNumbers->clear();
     const QString path = gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb");
     setUpListColumns(path, list, dataAccess, titles, serial);
     dataAccess.first();
@@ -56,6 +58,8 @@ void showSchemeItems(ui::ReportList* list, qint32 schemeNumber, DataAccess& data
                                      dataAccess.recordNumber());
         for (qsizetype i = 0; i < fields.size(); ++i)
             list->setCellText(row, firstFieldColumn + int(i), readFieldAsText(dataAccess, fields.at(i)));
+        if (itemNumbers)
+            itemNumbers->append(truncatedClamped(dataAccess.readNumber(QStringLiteral("项目编号"))));
         if (!dataAccess.skip(1))
             break;
     }

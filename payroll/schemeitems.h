@@ -16,9 +16,11 @@ class ReportList;
 // then one column per title) and adds one row per item record whose 套帐编号
 // is schemeNumber, in record order, each row carrying the item's record
 // number in the item table as its hidden value. It leaves the item table
-// current, on the record after the last listed item.
+// current, on the record after the last listed item. With itemNumbers it
+// also gives each row's 项目编号, so a caller can tell later whether the
+// record a row names still holds that item.
 void showSchemeItems(ui::ReportList* list, qint32 schemeNumber, DataAccess& dataAccess, const QStringList& fields,
-                     const QStringList& titles, int serial);
+                     const QStringList& titles, int serial, QList<qint32>* itemNumbers = nullptr);
 
 // Makes the table at tablePath current (when the path is not empty), empties
 // the list and gives it its columns: "序号" at the list's default width when

@@ -113,16 +113,18 @@ WageManagementWindow::WageManagementWindow()
     分组框1 = create<QGroupBox>(QStringLiteral("分组框1"), 168, 43, 470, 40);
     标签4 = create<QLabel>(QStringLiteral("标签4"), 11, 9, 34, 24, 分组框1);
     标签4->setText(QStringLiteral("日期："));
-    组合框1 = create<ui::ComboBox>(QStringLiteral("组合框1"), 44, 10, 56, 22, 分组框1);
-    标签2 = create<QLabel>(QStringLiteral("标签2"), 102, 9, 14, 24, 分组框1);
+    组合框1 = create<ui::ComboBox>(QStringLiteral("组合框1"), 44, 13, 56, 20, 分组框1);
+    标签2 = create<QLabel>(QStringLiteral("标签2"), 102, 13, 14, 20, 分组框1);
     标签2->setText(QStringLiteral("年"));
-    组合框3 = create<ui::ComboBox>(QStringLiteral("组合框3"), 116, 10, 40, 22, 分组框1);
-    标签1 = create<QLabel>(QStringLiteral("标签1"), 158, 9, 14, 24, 分组框1);
+    // Four pixels right of its place, the same right edge: at 112 it would
+    // cover the end of the "年" before it.
+    组合框3 = create<ui::ComboBox>(QStringLiteral("组合框3"), 116, 13, 40, 20, 分组框1);
+    标签1 = create<QLabel>(QStringLiteral("标签1"), 157, 13, 14, 20, 分组框1);
     标签1->setText(QStringLiteral("月"));
-    标签3 = create<QLabel>(QStringLiteral("标签3"), 178, 9, 58, 24, 分组框1);
+    标签3 = create<QLabel>(QStringLiteral("标签3"), 176, 12, 58, 20, 分组框1);
     标签3->setText(QStringLiteral("工资套账："));
-    组合框2 = create<ui::ComboBox>(QStringLiteral("组合框2"), 236, 10, 138, 22, 分组框1);
-    查工资 = create<ui::Button>(QStringLiteral("查工资"), 387, 8, 69, 26, 分组框1);
+    组合框2 = create<ui::ComboBox>(QStringLiteral("组合框2"), 234, 12, 138, 20, 分组框1);
+    查工资 = create<ui::Button>(QStringLiteral("查工资"), 387, 11, 69, 24, 分组框1);
     查工资->setText(QStringLiteral("查看"));
 
     部门树型框 = create<ui::TreeView>(QStringLiteral("部门树型框"), 4, 88, 160, 339);
@@ -293,12 +295,14 @@ bool WageManagementWindow::runQuery(TableDatabase& database)
     m_year = 组合框1->selectedText();
     m_month = 组合框3->selectedText();
     m_itemNames.clear();
+    m_schemeName = 组合框2->selectedText();
+    m_schemeNumber = 0;
 
     if (!access.selectTable(kSchemeAlias)) {
         showFailure(QStringLiteral("置套帐名称表失败!"));
         return false;
     }
-    m_schemeNumber = schemeNumberByName(access, 组合框2->selectedText());
+    m_schemeNumber = schemeNumberByName(access, m_schemeName);
     m_schemeText = numberToText(m_schemeNumber);
 
     if (!access.selectTable(kEmployeeAlias)) {
@@ -445,8 +449,8 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
 {
     const int row = 表格1->cursorRow();
     const QString name = 表格1->cellText(row, 2);
-    const QString year = 组合框1->selectedText();
-    const QString month = 组合框3->selectedText();
+    const QString year = m_year;
+    const QString month = m_month;
     if (ui::messageBox(QStringLiteral("真的要删除『") + name + QStringLiteral("』在") + year + QStringLiteral("年")
                            + month + QStringLiteral("月的工资记录吗？"),
                        ui::MessageIcon::Question, ui::MessageButtons::YesNo)
@@ -479,10 +483,22 @@ void WageManagementWindow::deleteWageRecords(const QString& employeeNumber)
     }
     if (!deleted)
         return;
-    ui::messageBox(QStringLiteral("已经成功删除『") + 表格1->cellText(row, 2) + QStringLiteral("』在")
-                       + 组合框1->selectedText() + QStringLiteral("年") + 组合框3->selectedText()
-                       + QStringLiteral("月的工资记录！"),
+    ui::messageBox(QStringLiteral("已经成功删除『") + name + QStringLiteral("』在") + year + QStringLiteral("年")
+                       + month + QStringLiteral("月的工资记录！"),
                    ui::MessageIcon::Information);
+    querySheetAgain();
+}
+
+void WageManagementWindow::querySheetAgain()
+{
+    if (组合框1->selectedText() != m_year) {
+        组合框1->setText(m_year);
+        fillMonthList();
+    }
+    if (组合框3->selectedText() != m_month)
+        组合框3->setText(m_month);
+    if (组合框2->selectedText() != m_schemeName)
+        组合框2->setText(m_schemeName);
     onQueryClicked();
 }
 
@@ -504,15 +520,11 @@ void WageManagementWindow::recalculateWages()
     DataAccess& access = *gDataAccess;
     TableDatabase& database = tableDatabaseOf(access);
 
-    m_schemeNumber = 0;
-    if (access.selectTable(kSchemeAlias))
-        m_schemeNumber = schemeNumberByName(access, 组合框2->selectedText());
-
     QStringList itemNames;
     for (int c = 1; c <= 表格1->columnCount() - 4; ++c)
         itemNames.append(表格1->cellText(0, c + 3));
-    const QString year = 组合框1->selectedText();
-    const QString month = 组合框3->selectedText();
+    const QString year = m_year;
+    const QString month = m_month;
     const int rows = 表格1->rowCount() - 1;
 
     QStringList unwritten;  // employee numbers of rows not written in full
@@ -525,7 +537,7 @@ void WageManagementWindow::recalculateWages()
         else
             ui::messageBox(QStringLiteral("已成功修改记录！"), ui::MessageIcon::Information, ui::MessageButtons::Ok,
                            QStringLiteral("修改成功！"));
-        onQueryClicked();
+        querySheetAgain();
     };
     if (rows <= 0) {
         finish(QString());
@@ -561,7 +573,7 @@ void WageManagementWindow::recalculateWages()
     // Amounts are paired with items by their headings: a sheet from before
     // the scheme or its items changed would put them on the wrong items.
     if (recordNames != itemNames) {
-        finish(QStringLiteral("表格中的工资项目与套帐“") + 组合框2->selectedText()
+        finish(QStringLiteral("表格中的工资项目与套帐“") + m_schemeName
                + QStringLiteral("”的项目不一致，没有修改任何记录，请重新查看后再修改！"));
         return;
     }

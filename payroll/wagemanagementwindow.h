@@ -94,10 +94,14 @@ private:
     void deleteWageRecords(const QString& employeeNumber);
     void recalculateWages();
     bool isSchemeItemForRecalc();
+    // Puts the boxes back on the sheet's year, month and scheme and queries.
+    void querySheetAgain();
 
-    // Values of one query or change.
+    // What the sheet on screen shows, set by every query. The change and the
+    // delete act on these, never on the boxes, which may have moved since.
     QString m_departmentCode;
     qint32 m_schemeNumber = 0;
+    QString m_schemeName;
     QString m_schemeText;
     QString m_year;
     QString m_month;

@@ -7,13 +7,16 @@ class DataAccess;
 
 // The wage table: one record per employee, year and month, with the four key
 // fields 员工编号, 年份, 月份, 套帐类型 and one number column per wage-item
-// name that the item table held when the table was made.
+// name of the item table.
 
 // Makes sure the wage table file at wageTablePath exists. When it is missing,
 // asks the operator and creates it with one column per distinct 项目名称 of
 // the item table at itemTablePath (the name met last first). Returns only when
 // the file exists; declining, and every failure, ends the program, since the
-// wage windows cannot work without the table. Works through gDataAccess.
+// wage windows cannot work without the table. An existing file gets a column
+// for each item name it lacks (opened under "工资2005" for that); a column
+// that cannot be added is told, and the program goes on. Works through
+// gDataAccess.
 void ensureWageTable(const QString& wageTablePath, const QString& itemTablePath);
 
 // The distinct values, as texts in order of first occurrence, of one field

@@ -21,6 +21,7 @@ build/bin/velmora-data "$dest"
 cd "$dest"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a "$dest/velmora"
+  # Say so: the terminal would otherwise just wait with nothing to show.
+  exec xvfb-run -a sh -c 'echo "No screen here: the program runs on a virtual screen (Xvfb, display $DISPLAY) that shows nothing. End it with Ctrl+C in this terminal."; exec "$0"' "$dest/velmora"
 fi
 exec "$dest/velmora"

@@ -7,7 +7,7 @@ build=${1:-build}
 shift || true
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlite3-dev libsodium-dev
-          libgtest-dev libbenchmark-dev fonts-noto-cjk ${VELMORA_EXTRA_PACKAGES:-})
+          libgtest-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n ${VELMORA_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

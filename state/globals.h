@@ -92,8 +92,10 @@ extern qint32 gChangePasswordResult;
 
 // The password handed out by the latest successful retrieval.
 extern QString gRetrievedPassword;
-// Wrong answers in a row at the password retrieval, by the account's record
-// id; an account that has reached three is refused for the rest of the run.
+// Wrong answers in a row at the password retrieval during this run, by the
+// account's record id. The count that outlives the run is kept in the
+// account's record; this one still refuses an account that has reached
+// three when the record could not take the count.
 extern QHash<qint64, qint32> gFailedAnswerCounts;
 
 // Parameters of the personnel-file window.

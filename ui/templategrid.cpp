@@ -23,10 +23,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        paintGridTemplate(painter, m_grid, QRectF(kMargin, kMargin, m_grid.totalWidth(), m_grid.totalHeight()));
+        paintGridTemplate(painter, m_grid, QRectF(kMargin, kMargin, m_grid.totalWidth(), m_grid.totalHeight()),
+                          event->rect());
     }
 
 public:
@@ -85,11 +86,24 @@ void TemplateGrid::refresh()
 
 void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF& target)
 {
+    paintGridTemplate(painter, grid, target, target);
+}
+
+void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF& target, const QRectF& exposed)
+{
     const double width = grid.totalWidth();
     const double height = grid.totalHeight();
     if (width <= 0 || height <= 0 || target.width() <= 0 || target.height() <= 0)
         return;
     const double scale = std::min({1.0, target.width() / width, target.height() / height});
+    // The exposed rectangle in the sheet's own pixels, a little wider for the
+    // frames drawn on a cell's edges.
+    const QRectF area = QRectF((exposed.left() - target.left()) / scale, (exposed.top() - target.top()) / scale,
+                               exposed.width() / scale, exposed.height() / scale)
+                            .adjusted(-2 / scale, -2 / scale, 2 / scale, 2 / scale)
+                            .intersected(QRectF(0, 0, width, height));
+    if (area.isEmpty())
+        return;
 
     painter.save();
     painter.translate(target.topLeft());
@@ -103,20 +117,39 @@ void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF
     QList<double> top{0};
     for (int r = 1; r <= grid.rowCount(); ++r)
         top.append(top.last() + grid.rowHeight(r));
+    // The rows and columns that reach into the area: a sheet can be far
+    // larger than what is shown of it.
+    auto firstReaching = [](const QList<double>& edges, double from) {
+        return int(std::upper_bound(edges.begin() + 1, edges.end(), from) - edges.begin());
+    };
+    auto lastReaching = [](const QList<double>& edges, double to) {
+        return int(std::lower_bound(edges.begin(), edges.end() - 1, to) - edges.begin());
+    };
+    const int firstColumn = firstReaching(left, area.left());
+    const int lastColumn = std::min(lastReaching(left, area.right()), grid.columnCount());
+    const int firstRow = firstReaching(top, area.top());
+    const int lastRow = std::min(lastReaching(top, area.bottom()), grid.rowCount());
 
     // Pixel sizes, so that text scales with the painter as the frames do.
     QFont baseFont = painter.font();
     baseFont.setPixelSize(kTextPixels);
     const QPen framePen(QColor(0x30, 0x30, 0x30), 1);
     // The sheet is paper, whatever the background around it.
-    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
-    for (int r = 1; r <= grid.rowCount(); ++r) {
-        for (int c = 1; c <= grid.columnCount(); ++c) {
-            if (!grid.isAnchor(r, c))
+    painter.fillRect(area, Qt::white);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            // Each cell once, at the first of its places inside the area: a
+            // span may start above or left of it.
+            int anchorRow = 0;
+            int anchorColumn = 0;
+            grid.anchorOf(r, c, &anchorRow, &anchorColumn);
+            if (r != std::max(anchorRow, firstRow) || c != std::max(anchorColumn, firstColumn))
                 continue;
             const GridCell& cell = *grid.cellAt(r, c);
-            const QRectF box(left.at(c - 1), top.at(r - 1), left.at(c - 1 + cell.columnSpan) - left.at(c - 1),
-                             top.at(r - 1 + cell.rowSpan) - top.at(r - 1));
+            const double x = left.at(anchorColumn - 1);
+            const double y = top.at(anchorRow - 1);
+            const QRectF box(x, y, left.at(anchorColumn - 1 + cell.columnSpan) - x,
+                             top.at(anchorRow - 1 + cell.rowSpan) - y);
             if (box.isEmpty())
                 continue;
             bool drewPicture = false;

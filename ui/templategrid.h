@@ -41,5 +41,8 @@ private:
 // proportions. Picture cells with picture bytes that are a picture show the
 // picture scaled into the cell, centred; any other picture cell its text.
 void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF& target);
+// The same, but only the cells that reach into exposed (in the painter's
+// coordinates, as target is): what a repaint needs of a large sheet.
+void paintGridTemplate(QPainter& painter, const GridTemplate& grid, const QRectF& target, const QRectF& exposed);
 
 }  // namespace ui

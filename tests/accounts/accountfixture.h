@@ -5,13 +5,19 @@
 // and the program's global state fresh for every test.
 
 #include "accounts/accounttable.h"
+#include "accounts/changepasswordwindow.h"
+#include "accounts/loginwindow.h"
 #include "state/globals.h"
 #include "data/credentials.h"
 #include "data/deliveredtables.h"
 #include "tests/ui/runfoldertest.h"
+#include "ui/combobox.h"
+#include "ui/controls.h"
+#include "ui/editbox.h"
 
 #include <QFile>
 
+#include <functional>
 #include <vector>
 
 struct AccountRow {
@@ -81,6 +87,64 @@ protected:
         return names;
     }
     void closeAccounts() { db.close(accountTablePath()); }
+
+    // As the program starts again: every table closed, the global state fresh.
+    void restart()
+    {
+        db.closeAll();
+        TableDatabase::instance().closeAll();
+        releaseGlobals();
+        initGlobals();
+        gRunDirectory = runDirectory();
+    }
+
+    // Opens 修改密码 on a copy of the account as a login hands it over
+    // (password and answer in their stored form) and runs the script.
+    void openAs(const QString& name, std::function<void(ChangePasswordWindow&)> script)
+    {
+        ASSERT_TRUE(openAccount(name));
+        gEditAccountName = db.readText(kAccountUserField);
+        gEditAccountPassword = db.readText(kAccountPasswordField);
+        gEditAccountQuestion = db.readText(kAccountQuestionField);
+        gEditAccountAnswer = readStoredAnswer(db).hash;
+        gEditAccountRegisteredAt = db.readDateTime(kAccountRegisteredField);
+        gEditAccountLevel = truncatedNumber(db.readNumber(kAccountLevelField));
+        gEditAccountLoginCount = truncatedNumber(db.readNumber(kAccountLoginCountField));
+        gEditAccountLastLogin = db.readDateTime(kAccountLastLoginField);
+        closeAccounts();
+        session.onModal<ChangePasswordWindow>(std::move(script));
+        ui::loadModal<ChangePasswordWindow>(db);
+    }
+
+    // The login as the main window runs it, into the logged-in account.
+    int logIn(const QString& name, const QString& password)
+    {
+        session.onModal<LoginWindow>([name, password](LoginWindow& w) {
+            w.组合框1->setText(name);
+            w.编辑框1->setText(password);
+            w.登入按钮->click();
+        });
+        return runLoginIntoSession();
+    }
+    // 重新登入 with the login window closed without a login.
+    int abandonLogin()
+    {
+        session.onModal<LoginWindow>([](LoginWindow& w) { w.destroyWindow(); });
+        return runLoginIntoSession();
+    }
+    static int runLoginIntoSession()
+    {
+        return runLogin(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer, gSessionRegisteredAt,
+                        gSessionLevel, gSessionLoginCount, gSessionLastLogin);
+    }
+
+    // 修改密码 as the main window opens it, on the logged-in account.
+    int openOnLoggedInAccount(std::function<void(ChangePasswordWindow&)> script)
+    {
+        session.onModal<ChangePasswordWindow>(std::move(script));
+        return openChangePasswordWindow(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer,
+                                        gSessionRegisteredAt, gSessionLevel, gSessionLoginCount, gSessionLastLogin);
+    }
 
     TableDatabase db;
 };

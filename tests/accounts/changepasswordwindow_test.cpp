@@ -32,24 +32,6 @@ protected:
                       {.name = QStringLiteral("李四"), .password = QStringLiteral("ls")}});
     }
 
-    // Opens the window on a copy of the account as a login hands it over
-    // (password and answer in their stored form) and runs the script.
-    void openAs(const QString& name, std::function<void(ChangePasswordWindow&)> script)
-    {
-        ASSERT_TRUE(openAccount(name));
-        gEditAccountName = db.readText(kAccountUserField);
-        gEditAccountPassword = db.readText(kAccountPasswordField);
-        gEditAccountQuestion = db.readText(kAccountQuestionField);
-        gEditAccountAnswer = db.readText(kAccountAnswerField);
-        gEditAccountRegisteredAt = db.readDateTime(kAccountRegisteredField);
-        gEditAccountLevel = truncatedNumber(db.readNumber(kAccountLevelField));
-        gEditAccountLoginCount = truncatedNumber(db.readNumber(kAccountLoginCountField));
-        gEditAccountLastLogin = db.readDateTime(kAccountLastLoginField);
-        closeAccounts();
-        session.onModal<ChangePasswordWindow>(std::move(script));
-        ui::loadModal<ChangePasswordWindow>(db);
-    }
-
     bool passwordIs(const QString& name, const QString& password)
     {
         const bool matches = openAccount(name) && verifySecret(db.readText(kAccountPasswordField), password);
@@ -58,7 +40,7 @@ protected:
     }
     bool answerIs(const QString& name, const QString& answer)
     {
-        const bool matches = openAccount(name) && verifySecret(db.readText(kAccountAnswerField), answer);
+        const bool matches = openAccount(name) && verifySecret(readStoredAnswer(db).hash, answer);
         closeAccounts();
         return matches;
     }
@@ -445,35 +427,97 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("管理员名称或密码错误。")}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.what); });
 
-// Through the program's entry points: the logged-in account's copy no longer
-// finds it once its own password has changed.
-TEST_F(AccountTest, AChangedOwnPasswordLocksTheWindowUntilTheNextLogin)
+// Through the program's entry points: once 修改 has changed one's own
+// account, the copy held since login finds it again, so 修改密码 opens on it
+// (and does not end the program with "管理员名称或密码错误。"), also after a
+// re-login that was abandoned. A change of another account leaves the copy
+// as it was. In order, each on what the case before left.
+TEST_F(ChangePasswordTest, TheLoggedInAccountFollowsChangesOfItsOwn)
 {
-    makeAccounts({{.name = QStringLiteral("Velmora"), .password = QStringLiteral("888888"), .level = 1}});
-    session.onModal<LoginWindow>([](LoginWindow& w) {
-        w.编辑框1->setText(QStringLiteral("888888"));
-        w.登入按钮->click();
-    });
-    ASSERT_EQ(runLogin(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer, gSessionRegisteredAt,
-                       gSessionLevel, gSessionLoginCount, gSessionLastLogin),
-              1);
-    auto open = [] {
-        return openChangePasswordWindow(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer,
-                                        gSessionRegisteredAt, gSessionLevel, gSessionLoginCount, gSessionLastLogin);
+    struct Held {
+        QString name;
+        QString password;  // clear
+        QString question;
+        QString answer;    // clear; empty: none stored
+    };
+    const struct {
+        const char* what;
+        std::function<void(ChangePasswordWindow&)> change;  // leaves the window closed
+        Held after;  // of the logged-in account
+    } cases[] = {
+        {"new name",
+         [](ChangePasswordWindow& w) {
+             w.新用户名编辑框->setText(QStringLiteral("管理员甲"));
+             w.修改按钮->click();
+         },
+         {QStringLiteral("管理员甲"), QStringLiteral("888888"), QString(), QString()}},
+        {"new password",
+         [](ChangePasswordWindow& w) {
+             w.新密码编辑框->setText(QStringLiteral("pw-2"));
+             w.修改按钮->click();
+         },
+         {QStringLiteral("管理员甲"), QStringLiteral("pw-2"), QString(), QString()}},
+        {"new question and answer",
+         [](ChangePasswordWindow& w) {
+             w.密码问题编辑框->setText(QStringLiteral("问"));
+             w.密码答案编辑框->setText(QStringLiteral("答"));
+             w.修改按钮->click();
+         },
+         {QStringLiteral("管理员甲"), QStringLiteral("pw-2"), QStringLiteral("问"), QStringLiteral("答")}},
+        // What was written before the stop is followed too; 修改 again then
+        // takes the new name as the account's own, not as one already taken.
+        {"new name and password, then a stop",
+         [this](ChangePasswordWindow& w) {
+             w.新用户名编辑框->setText(QStringLiteral("管理员乙"));
+             w.新密码编辑框->setText(QStringLiteral("pw-3"));
+             w.管理员级别编辑框->setText(QString());
+             session.expectMessage(QStringLiteral("管理员级别不能为空。"));
+             w.修改按钮->click();
+             ASSERT_FALSE(w.isDestroyed());
+             w.新密码编辑框->setText(QString());
+             w.管理员级别编辑框->setText(QStringLiteral("1"));
+             w.修改按钮->click();
+             EXPECT_TRUE(w.isDestroyed());
+         },
+         {QStringLiteral("管理员乙"), QStringLiteral("pw-3"), QStringLiteral("问"), QStringLiteral("答")}},
+        {"another account",
+         [](ChangePasswordWindow& w) {
+             w.组合框1->chooseItem(1);
+             w.新用户名编辑框->setText(QStringLiteral("张三丰"));
+             w.新密码编辑框->setText(QStringLiteral("zsf"));
+             w.密码问题编辑框->setText(QStringLiteral("另一个问题"));
+             w.密码答案编辑框->setText(QStringLiteral("另一个答案"));
+             w.修改按钮->click();
+         },
+         {QStringLiteral("管理员乙"), QStringLiteral("pw-3"), QStringLiteral("问"), QStringLiteral("答")}},
     };
 
-    session.onModal<ChangePasswordWindow>([](ChangePasswordWindow& w) {
-        EXPECT_EQ(w.组合框1->currentIndex(), 0);
-        w.新密码编辑框->setText(QStringLiteral("changed"));
-        w.修改按钮->click();
-    });
-    EXPECT_EQ(open(), 1);
-    EXPECT_FALSE(session.programEnded());
+    ASSERT_EQ(logIn(QStringLiteral("Velmora"), QStringLiteral("888888")), 1);
+    auto opensOnTheAccount = [this](const QString& name) {
+        openOnLoggedInAccount([name](ChangePasswordWindow& w) {
+            EXPECT_EQ(w.组合框1->currentIndex(), 0);
+            EXPECT_EQ(w.组合框1->text(), name);
+            w.取消按钮->click();
+        });
+        return !session.programEnded();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(openOnLoggedInAccount(c.change), 1);
+        EXPECT_EQ(gSessionUserName, c.after.name);
+        EXPECT_TRUE(verifySecret(gSessionPassword, c.after.password));
+        EXPECT_EQ(gSessionQuestion, c.after.question);
+        EXPECT_EQ(verifySecret(gSessionAnswer, c.after.answer), !c.after.answer.isEmpty());
+        EXPECT_TRUE(passwordIs(c.after.name, c.after.password));
+        ASSERT_TRUE(opensOnTheAccount(c.after.name));
+    }
+    EXPECT_EQ(accountNames(), (QStringList{QStringLiteral("管理员乙"), QStringLiteral("张三丰"), QStringLiteral("李四")}));
+    EXPECT_TRUE(passwordIs(QStringLiteral("张三丰"), QStringLiteral("zsf")));
 
-    session.expectMessage(QStringLiteral("管理员名称或密码错误。"));
-    open();
-    EXPECT_TRUE(session.programEnded());
-    EXPECT_FALSE(TableDatabase::instance().isOpen(accountTablePath()));
+    // 重新登入 closed without a login gives back the staged account, which followed as well.
+    ASSERT_EQ(abandonLogin(), 1);
+    EXPECT_EQ(gSessionUserName, QStringLiteral("管理员乙"));
+    EXPECT_TRUE(opensOnTheAccount(QStringLiteral("管理员乙")));
 }
 
 }  // namespace

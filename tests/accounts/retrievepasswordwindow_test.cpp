@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString kRefusedMessage = QStringLiteral("答案连续错误３次，不能再找回该用户的密码，请在修改密码中重新设置答案。");
+
 class RetrievePasswordTest : public AccountTest {
 protected:
     void SetUp() override
@@ -148,10 +150,10 @@ TEST_F(RetrievePasswordTest, OnlyTheStoredAnswerGivesAPassword)
     EXPECT_EQ(session.messages().first().icon, ui::MessageIcon::Stop);
 }
 
-TEST_F(RetrievePasswordTest, ThreeWrongAnswersInARowRefuseThatAccountForTheRun)
+TEST_F(RetrievePasswordTest, ThreeWrongAnswersInARowRefuseThatAccount)
 {
-    const QString refused = QStringLiteral("答案连续错误３次，本次运行中不能再找回该用户的密码。");
-    // Two wrong answers in one opening, the third in the next: the count is the run's.
+    const QString refused = kRefusedMessage;
+    // Two wrong answers in one opening, the third in the next: the count is the account's.
     expectWrongAnswer();
     expectWrongAnswer();
     retrieve([](RetrievePasswordWindow& w) {
@@ -194,6 +196,140 @@ TEST_F(RetrievePasswordTest, ThreeWrongAnswersInARowRefuseThatAccountForTheRun)
     });
     EXPECT_EQ(gRetrievedPassword, handedOut);
     EXPECT_TRUE(passwordIs(QStringLiteral("张三"), QStringLiteral("zs")));
+}
+
+// What the operator does to 张三's account, one window opening each.
+enum class Step {
+    Wrong,           // a wrong answer: "答案错误。", still at the question
+    WrongRefused,    // a wrong answer, the third in a row: refused, back at the name
+    Right,           // the answer 0101 gives a new password
+    RightNew,        // the answer set by NewAnswer gives a new password
+    RefusedAtOnce,   // 确定 refuses the account
+    Restart,         // the program ends and starts again
+    NewAnswer,       // the top administrator sets a new answer in 修改密码
+    KeepAnswer,      // 修改密码 with a new question and an empty answer box
+};
+
+struct CountCase {
+    const char* what;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class WrongAnswerCountTest : public RetrievePasswordTest, public ::testing::WithParamInterface<CountCase> {
+protected:
+    void run(Step step)
+    {
+        const QString zhang = QStringLiteral("张三");
+        switch (step) {
+        case Step::Wrong:
+        case Step::WrongRefused:
+            expectWrongAnswer();
+            if (step == Step::WrongRefused)
+                session.expectMessage(kRefusedMessage);
+            retrieve([&](RetrievePasswordWindow& w) {
+                answer(w, zhang, QStringLiteral("1231"));
+                EXPECT_EQ(w.clientHeight(), step == Step::Wrong ? 205 : 50);
+                w.destroyWindow();
+            });
+            EXPECT_TRUE(passwordIs(zhang, password));
+            break;
+        case Step::Right:
+        case Step::RightNew:
+            gRetrievedPassword.clear();
+            retrieve([&](RetrievePasswordWindow& w) {
+                answer(w, zhang, step == Step::Right ? QStringLiteral("0101") : QStringLiteral("新答"));
+                EXPECT_EQ(w.clientHeight(), 293);
+                w.destroyWindow();
+            });
+            ASSERT_FALSE(gRetrievedPassword.isEmpty());
+            password = gRetrievedPassword;
+            EXPECT_TRUE(passwordIs(zhang, password));
+            break;
+        case Step::RefusedAtOnce:
+            session.expectMessage(kRefusedMessage);
+            retrieve([&](RetrievePasswordWindow& w) {
+                w.用户名编辑框->setText(zhang);
+                w.确定按钮->click();
+                EXPECT_EQ(w.clientHeight(), 50);
+                w.destroyWindow();
+            });
+            break;
+        case Step::Restart:
+            restart();
+            break;
+        case Step::NewAnswer:
+        case Step::KeepAnswer:
+            openAs(QStringLiteral("Velmora"), [step](ChangePasswordWindow& w) {
+                w.组合框1->chooseItem(1);
+                w.密码问题编辑框->setText(QStringLiteral("我的生日?"));
+                w.密码答案编辑框->setText(step == Step::NewAnswer ? QStringLiteral("新答") : QString());
+                w.修改按钮->click();
+                EXPECT_TRUE(w.isDestroyed());
+            });
+            break;
+        }
+    }
+
+    QString password = QStringLiteral("zs");  // 张三's, clear
+};
+
+TEST_P(WrongAnswerCountTest, IsKeptWithTheAccount)
+{
+    int index = 0;
+    for (Step step : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(++index));
+        run(step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Every case starts on records written before the count was kept.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WrongAnswerCountTest,
+    ::testing::Values(
+        CountCase{"ARestartKeepsTheCount",
+                  {Step::Wrong, Step::Restart, Step::Wrong, Step::Restart, Step::WrongRefused, Step::Restart,
+                   Step::RefusedAtOnce, Step::Restart, Step::RefusedAtOnce}},
+        CountCase{"ARightAnswerResetsIt",
+                  {Step::Wrong, Step::Wrong, Step::Restart, Step::Right, Step::Restart, Step::Wrong, Step::Wrong,
+                   Step::Restart, Step::Right}},
+        CountCase{"ANewAnswerResetsIt",
+                  {Step::Wrong, Step::Wrong, Step::WrongRefused, Step::NewAnswer, Step::Wrong, Step::Wrong,
+                   Step::Restart, Step::WrongRefused, Step::Restart, Step::RefusedAtOnce, Step::NewAnswer,
+                   Step::Restart, Step::Wrong, Step::Wrong, Step::RightNew}},
+        CountCase{"KeepingTheAnswerKeepsTheCount",
+                  {Step::Wrong, Step::Wrong, Step::Restart, Step::KeepAnswer, Step::Restart, Step::WrongRefused}}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.what); });
+
+// The count is in the table file before the operator is told the answer was
+// wrong, not only at the next commit: a program ended then keeps it.
+TEST_F(RetrievePasswordTest, AWrongAnswerReachesTheFileBeforeItIsTold)
+{
+    ASSERT_TRUE(openAccount(QStringLiteral("张三")));
+    const QString counted = readStoredAnswer(db).hash + QStringLiteral("#1");
+    closeAccounts();
+    auto fileHolds = [](const QString& text) {
+        QByteArray bytes;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile file(accountTablePath() + suffix);
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll();
+        }
+        const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes.contains(text.toUtf8()) || bytes.contains(utf16);
+    };
+    expectWrongAnswer();
+    retrieve([&](RetrievePasswordWindow& w) {
+        answer(w, QStringLiteral("张三"), QStringLiteral("1"));
+        EXPECT_TRUE(fileHolds(counted));
+        w.destroyWindow();
+    });
 }
 
 TEST_F(RetrievePasswordTest, TheNameBoxChangesNothingAfterConfirm)
@@ -239,10 +375,6 @@ TEST_F(AccountTest, RetrievalForTheLoggedInAccountKeepsTheSessionValid)
                    .question = QStringLiteral("?"), .answer = QStringLiteral("!"), .level = 1},
                   {.name = QStringLiteral("张三"), .password = QStringLiteral("zs"), .question = QStringLiteral("?"),
                    .answer = QStringLiteral("0101")}});
-    auto login = [] {
-        return runLogin(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer, gSessionRegisteredAt,
-                        gSessionLevel, gSessionLoginCount, gSessionLastLogin);
-    };
     auto retrieveFor = [this](const QString& name, const QString& answerText) {
         session.onModal<RetrievePasswordWindow>([name, answerText](RetrievePasswordWindow& w) {
             w.用户名编辑框->setText(name);
@@ -254,20 +386,14 @@ TEST_F(AccountTest, RetrievalForTheLoggedInAccountKeepsTheSessionValid)
         return openRetrievePasswordWindow();
     };
     auto maintenanceFindsTheAccount = [this] {
-        session.onModal<ChangePasswordWindow>([](ChangePasswordWindow& w) {
+        openOnLoggedInAccount([](ChangePasswordWindow& w) {
             EXPECT_EQ(w.组合框1->currentIndex(), 0);
             w.取消按钮->click();
         });
-        openChangePasswordWindow(gSessionUserName, gSessionPassword, gSessionQuestion, gSessionAnswer,
-                                 gSessionRegisteredAt, gSessionLevel, gSessionLoginCount, gSessionLastLogin);
         return !session.programEnded();
     };
 
-    session.onModal<LoginWindow>([](LoginWindow& w) {
-        w.编辑框1->setText(QStringLiteral("888888"));
-        w.登入按钮->click();
-    });
-    ASSERT_EQ(login(), 1);
+    ASSERT_EQ(logIn(QStringLiteral("Velmora"), QStringLiteral("888888")), 1);
     const QString loggedIn = gSessionPassword;
 
     ASSERT_FALSE(retrieveFor(QStringLiteral("张三"), QStringLiteral("0101")).isEmpty());
@@ -281,8 +407,7 @@ TEST_F(AccountTest, RetrievalForTheLoggedInAccountKeepsTheSessionValid)
     EXPECT_TRUE(maintenanceFindsTheAccount());
 
     // 重新登入 closed without a login gives back the staged account.
-    session.onModal<LoginWindow>([](LoginWindow& w) { w.destroyWindow(); });
-    ASSERT_EQ(login(), 1);
+    ASSERT_EQ(abandonLogin(), 1);
     EXPECT_TRUE(maintenanceFindsTheAccount());
 }
 
@@ -326,15 +451,6 @@ TEST_F(AccountTest, NoSecretReachesTheTableFileInTheClear)
     const QStringList secrets{QStringLiteral("Init-Pass-888"), QStringLiteral("Added-Secret-1"),
                               QStringLiteral("答案甲乙丙丁"), QStringLiteral("Changed-Secret-2"),
                               QStringLiteral("新答案戊己庚")};
-    auto openAs = [this](const QString& name, std::function<void(ChangePasswordWindow&)> script) {
-        ASSERT_TRUE(openAccount(name));
-        gEditAccountName = name;
-        gEditAccountPassword = db.readText(kAccountPasswordField);
-        gEditAccountLevel = truncatedNumber(db.readNumber(kAccountLevelField));
-        closeAccounts();
-        session.onModal<ChangePasswordWindow>(std::move(script));
-        ui::loadModal<ChangePasswordWindow>(db);
-    };
     openAs(QStringLiteral("Velmora"), [&secrets](ChangePasswordWindow& w) {
         w.新用户名编辑框->setText(QStringLiteral("operator"));
         w.新密码编辑框->setText(secrets[1]);

@@ -1,5 +1,6 @@
 // The program's real entry, run in child processes on a program folder of its own.
 #include "data/deliveredtables.h"
+#include "tests/nobody.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,17 @@ struct ProgramRun {
     QStringList lines;
 };
 
-// A program folder with the program, its settings and a laid-out data folder.
+QString probeFolder()
+{
+    return QFileInfo(QStringLiteral(VELMORA_PROBE_BINARY)).absolutePath();
+}
+
+// A program folder with the program, its settings and a laid-out data folder,
+// made in base (beside the built program unless said).
 class ProgramFolder {
 public:
-    ProgramFolder()
-        : m_dir(QFileInfo(QStringLiteral(VELMORA_PROBE_BINARY)).absolutePath() + QStringLiteral("/run-XXXXXX"))
+    explicit ProgramFolder(const QString& base = probeFolder())
+        : m_dir(base + QStringLiteral("/run-XXXXXX"))
     {
         const QString program = this->program();
         // A hard link where the file system allows it: the program's folder is where its file is.
@@ -48,23 +55,20 @@ public:
     QString program() const { return m_dir.filePath(QStringLiteral("velmora")); }
     QString dataFolder() const { return m_dir.filePath(QStringLiteral("数据库")); }
 
-    void start(QProcess& process, const QString& mode, bool asNobody = false) const
+    // asNobody: the folder that this program folder was made in, for nobody to reach it.
+    void start(QProcess& process, const QString& mode, const nobody::Folder* asNobody = nullptr) const
     {
-        if (asNobody) {
-            process.setChildProcessModifier([] {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(3);
-            });
-        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VELMORA_PROBE"), mode);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
+        if (asNobody)
+            asNobody->runAsNobody(process);
         process.setWorkingDirectory(path());
         process.start(program(), {});
     }
 
-    ProgramRun run(const QString& mode, bool asNobody = false) const
+    ProgramRun run(const QString& mode, const nobody::Folder* asNobody = nullptr) const
     {
         QProcess process;
         start(process, mode, asNobody);
@@ -184,22 +188,24 @@ TEST(ProgramTest, ASecondCopyEndsWithoutTouchingTheDataFolder)
 
 TEST(ProgramTest, ARefusedChangeToAReadOnlyTableIsTold)
 {
-    ProgramFolder folder;
+    // Root writes anywhere: the program then runs as nobody, for whom only the
+    // department table is read-only, from a folder that the user nobody can reach.
+    const bool root = ::geteuid() == 0;
+    const nobody::Folder reachable;
+    ASSERT_TRUE(reachable.isValid());
+    ProgramFolder folder(root ? reachable.path() : probeFolder());
     ASSERT_TRUE(folder.ready());
     const QString departmentFile = folder.dataFolder() + QStringLiteral("/部门信息.edb");
     const int count = departments(folder.run(QStringLiteral("count")));
     ASSERT_GE(count, 0);
 
-    // Root writes anywhere: the program then runs as nobody, for whom only the
-    // department table is read-only.
-    const bool root = ::geteuid() == 0;
     if (root) {
         ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
         ::chmod(QFile::encodeName(folder.dataFolder()).constData(), 0777);
         ::chmod(QFile::encodeName(folder.dataFolder() + QStringLiteral("/登入账号.edb")).constData(), 0666);
     }
     ::chmod(QFile::encodeName(departmentFile).constData(), 0444);
-    const ProgramRun change = folder.run(QStringLiteral("change-wait"), root);
+    const ProgramRun change = folder.run(QStringLiteral("change-wait"), root ? &reachable : nullptr);
     ::chmod(QFile::encodeName(departmentFile).constData(), 0644);
 
     ASSERT_EQ(change.lines.size(), 2) << shown(change);

@@ -86,6 +86,11 @@ TEST_F(EqualityIndexTest, AgreesWithAWalkAcrossAppendsWritesDeletesAndPurges)
         }
         for (int query = 0; query < 3 && m_db.recordCount(); ++query)
             expectAgreement(randomRecord(), randomKey());
+        // Exactly the records there are: none left behind by a purge.
+        const qsizetype indexed = m_db.equalityIndexSize(kKeyFields);
+        if (indexed >= 0) {
+            EXPECT_EQ(indexed, m_db.recordCount());
+        }
         if (HasFailure())
             FAIL() << "at step " << step;
     }

@@ -1,7 +1,13 @@
 #include "data/gridtemplate.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +102,68 @@ TEST(GridTemplate, SpansStopAtTheEdgeAndAtEarlierSpans)
     EXPECT_TRUE(grid.isAnchor(2, 2));
 }
 
+// Every place belongs to exactly one cell, whose span reaches it.
+void expectEachPlaceInItsCellsSpan(const GridTemplate& grid, const char* label)
+{
+    for (int r = 1; r <= grid.rowCount(); ++r) {
+        for (int c = 1; c <= grid.columnCount(); ++c) {
+            int ar = 0;
+            int ac = 0;
+            ASSERT_TRUE(grid.anchorOf(r, c, &ar, &ac));
+            ASSERT_TRUE(grid.isAnchor(ar, ac)) << label << " " << r << "," << c;
+            const GridCell* cell = grid.cellAt(ar, ac);
+            EXPECT_TRUE(r < ar + cell->rowSpan && c < ac + cell->columnSpan) << label << " " << r << "," << c;
+        }
+    }
+}
+
+// The cells with a text or a span, as "r,c RxC text".
+QStringList cellsOf(const GridTemplate& grid)
+{
+    QStringList out;
+    for (int r = 1; r <= grid.rowCount(); ++r) {
+        for (int c = 1; c <= grid.columnCount(); ++c) {
+            const GridCell* cell = grid.cellAt(r, c);
+            if (grid.isAnchor(r, c) && (!cell->text.isEmpty() || cell->rowSpan > 1 || cell->columnSpan > 1))
+                out << QStringLiteral("%1,%2 %3x%4 %5").arg(r).arg(c).arg(cell->rowSpan).arg(cell->columnSpan).arg(cell->text);
+        }
+    }
+    return out;
+}
+
+// Where declarations meet on a 3 x 3 sheet, the earlier span wins.
+TEST(GridTemplate, TheEarlierSpanWinsWhereDeclarationsMeet)
+{
+    const struct {
+        const char* label;
+        const char* cells;
+        QStringList expected;
+    } cases[] = {
+        {"a cell inside a span", "cell 1 1 span=2x2 : 早\ncell 2 2 : 晚\n", {u("1,1 2x2 早")}},
+        {"the span's own place again", "cell 1 1 span=2x2 : 早\ncell 1 1 : 晚\n", {u("1,1 2x2 早")}},
+        {"the span's own place, wider", "cell 1 1 span=2x2 : 早\ncell 1 1 span=3x3 : 晚\n", {u("1,1 2x2 早")}},
+        {"a span over a span, from above", "cell 2 2 span=2x2 : 早\ncell 1 1 span=3x3 : 晚\n",
+         {u("1,1 1x3 晚"), u("2,2 2x2 早")}},
+        {"a span over a span, from the left", "cell 1 2 span=3x2 : 早\ncell 1 1 span=2x3 : 晚\n",
+         {u("1,1 2x1 晚"), u("1,2 3x2 早")}},
+        {"a span over a cell's start", "cell 2 2 span=1x2 : 早\ncell 2 1 span=1x3 : 晚\n",
+         {u("2,1 1x1 晚"), u("2,2 1x2 早")}},
+        {"a cell of one place again", "cell 2 2 : 早\ncell 2 2 bold : 晚\n", {u("2,2 1x1 晚")}},
+        {"a cell of one place, then a span there", "cell 1 1 : 早\ncell 1 1 span=2x2 : 晚\n", {u("1,1 2x2 晚")}},
+        {"a cell of one place under a later span", "cell 2 2 : 早\ncell 1 1 span=3x3 : 晚\n", {u("1,1 3x3 晚")}},
+    };
+    for (const auto& [label, cells, expected] : cases) {
+        GridTemplate grid;
+        ASSERT_TRUE(grid.parse(u("VELMORA-GRID 1\nsize 3 3\n") + u(cells))) << label;
+        EXPECT_EQ(cellsOf(grid), expected) << label;
+        expectEachPlaceInItsCellsSpan(grid, label);
+        // No covered place keeps a cell of its own that would come back.
+        GridTemplate again;
+        ASSERT_TRUE(again.parse(grid.toText())) << label;
+        EXPECT_EQ(cellsOf(again), expected) << label;
+    }
+}
+
 TEST(GridTemplate, TextsThatAreNoTemplateLeaveItEmpty)
 {
     const char* texts[] = {
@@ -113,6 +181,44 @@ TEST(GridTemplate, TextsThatAreNoTemplateLeaveItEmpty)
     }
     GridTemplate missing;
     EXPECT_FALSE(missing.load(u("/no/such/folder/表格模板.grd")));
+}
+
+// Only a regular file of at most 16 MB is read; anything else under the
+// template's name is no template, as a missing file is, and never stalls.
+TEST(GridTemplate, LoadsOnlyARegularFileOfAtMostTheLimit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray head = "VELMORA-GRID 1\nsize 2 2\ncell 1 1 : 读到\n";
+    // The template's text, padded with zeros up to size (a sparse file).
+    auto padded = [&](const QString& path, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() && file.resize(size);
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool read;
+    } cases[] = {
+        {"missing", [](const QString&) { return true; }, false},
+        {"folder", [](const QString& path) { return QDir().mkdir(path); }, false},
+        {"fifo", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, false},
+        {"over", [&](const QString& path) { return padded(path, GridTemplate::kMaxFileBytes + 1); }, false},
+        {"limit", [&](const QString& path) { return padded(path, GridTemplate::kMaxFileBytes); }, true},
+    };
+    for (const auto& [name, make, read] : cases) {
+        const QString path = folder.filePath(u(name) + u("-表格模板.grd"));
+        ASSERT_TRUE(make(path)) << name;
+        GridTemplate grid;
+        ASSERT_TRUE(grid.parse(u("VELMORA-GRID 1\nsize 1 1\n")));
+        QString error;
+        EXPECT_EQ(grid.load(path, &error), read) << name;
+        EXPECT_EQ(error.isEmpty(), read) << name;
+        EXPECT_EQ(grid.rowCount(), read ? 2 : 0) << name;
+        if (read) {
+            EXPECT_EQ(grid.cellAt(1, 1)->text, u("读到"));
+        }
+    }
 }
 
 // The print command of the personnel file puts its 18 fields at these

@@ -1,4 +1,5 @@
 #include "data/tabledatabase.h"
+#include "tests/nobody.h"
 
 #include <gtest/gtest.h>
 
@@ -98,16 +99,13 @@ struct HelperResult {
     QString output;
 };
 
-HelperResult runHelper(const QStringList& arguments, bool asNobody = false)
+// asNobody: run as nobody the helper's copy in that folder.
+HelperResult runHelper(const QStringList& arguments, const nobody::Folder* asNobody = nullptr)
 {
     QProcess helper;
-    if (asNobody) {
-        helper.setChildProcessModifier([] {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(3);
-        });
-    }
-    helper.start(QStringLiteral(TDB_HELPER), arguments);
+    if (asNobody)
+        asNobody->runAsNobody(helper);
+    helper.start(asNobody ? asNobody->filePath(QStringLiteral("tdb_helper")) : QStringLiteral(TDB_HELPER), arguments);
     if (!helper.waitForStarted(10000) || !helper.waitForFinished(20000))
         return {};
     return {helper.exitCode(), QString::fromUtf8(helper.readAllStandardOutput())};
@@ -498,6 +496,178 @@ TEST_F(EngineTest, WritesKeepTheRangeOfEveryKind)
     }
 }
 
+// SQLite's length limit is lowered here, so that a value too big for the
+// file needs no gigabytes.
+TEST_F(EngineTest, AValueTooBigForTheFileIsToldAndTheStoredOneKept)
+{
+    constexpr int kLimit = 1000;
+    const auto bytes = [](int n) { return FieldValue::bytes(QByteArray(n, 'p')); };
+    const auto ascii = [](int n) { return FieldValue::text(QString(n, u'x')); };
+    const auto wide = [](int n) { return FieldValue::text(QString(n, u'值')); };
+    struct Write {
+        const char* field;
+        FieldValue value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Write> writes;
+        int writeLimit;  // 0: SQLite's own
+        bool written;
+        bool committed;  // at kLimit
+    };
+    const Case cases[] = {
+        {"a picture above the limit", {{"照片", bytes(kLimit + 1)}}, kLimit, false, true},
+        {"a text above it as UTF-16", {{"备注", ascii(kLimit / 2 + 1)}}, kLimit, false, true},
+        {"a text above it as UTF-8", {{"备注", wide(kLimit / 3 + 1)}}, kLimit, false, true},
+        {"a text within both", {{"备注", wide(kLimit / 3 - 20)}}, kLimit, true, true},
+        {"a picture at the limit makes the record too big", {{"照片", bytes(kLimit)}}, kLimit, true, false},
+        {"two values that fit alone", {{"照片", bytes(kLimit / 2)}, {"备注", wide(kLimit / 3 - 20)}}, kLimit, true,
+         false},
+        // Only the bind at the commit can refuse it.
+        {"a value written before the limit was lowered", {{"照片", bytes(kLimit * 2)}}, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("大小%1.edb").arg(&c - cases);
+        db.setLengthLimit(0);
+        createAndOpen(name, {{QStringLiteral("名称"), K::Text, 10}, {QStringLiteral("备注"), K::Memo, 0},
+                             {QStringLiteral("照片"), K::Bytes, 0}});
+        ASSERT_TRUE(db.append({FieldValue::text(QStringLiteral("旧")), FieldValue::text(QStringLiteral("旧备注")),
+                               FieldValue::bytes(QByteArrayLiteral("old picture"))}));
+        ASSERT_TRUE(db.commit());
+
+        db.setLengthLimit(c.writeLimit);
+        std::vector<FieldValue> expected;
+        bool written = true;
+        for (const Write& w : c.writes) {
+            const QString field = QString::fromUtf8(w.field);
+            const FieldValue before = db.read(field);
+            const bool accepted = db.write(field, w.value);
+            written = written && accepted;
+            if (!accepted) {
+                EXPECT_TRUE(db.lastError().contains(field)) << db.lastError().toStdString();
+                EXPECT_EQ(db.read(field).data(), before.data());
+            }
+            expected.push_back(accepted ? w.value : before);
+        }
+        EXPECT_EQ(written, c.written);
+
+        db.setLengthLimit(kLimit);
+        EXPECT_EQ(db.commit(), c.committed);
+        if (!c.committed) {
+            EXPECT_TRUE(db.lastError().contains(name)) << db.lastError().toStdString();
+            // Still pending, not dropped: it reaches the file once it fits.
+            db.setLengthLimit(0);
+            ASSERT_TRUE(db.commit()) << db.lastError().toStdString();
+        }
+        ASSERT_TRUE(db.close());
+        ASSERT_TRUE(db.open(path(name)));
+        for (std::size_t i = 0; i < c.writes.size(); ++i)
+            EXPECT_EQ(db.read(QString::fromUtf8(c.writes[i].field)).data(), expected[i].data()) << c.writes[i].field;
+        ASSERT_TRUE(db.close());
+    }
+
+    db.setLengthLimit(kLimit);
+    createAndOpen(QStringLiteral("追加.edb"), {{QStringLiteral("照片"), K::Bytes, 0}});
+    EXPECT_FALSE(db.append({bytes(kLimit + 1)}));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("照片"))) << db.lastError().toStdString();
+    EXPECT_EQ(db.recordCount(), 0);
+}
+
+TEST_F(EngineTest, AnAddedFieldReachesEveryRecordAndTheFileInStep)
+{
+    const QString name = QStringLiteral("加字段.edb");
+    openLetters(name, 3);
+    ASSERT_TRUE(db.commit());
+    // Changes still pending go to the file under the old layout first.
+    ASSERT_TRUE(db.goTo(2));
+    ASSERT_TRUE(db.markDeleted());
+    ASSERT_TRUE(db.purge());
+    ASSERT_TRUE(db.append({FieldValue::integer(4), FieldValue::text(QStringLiteral("D"))}));
+    // A name looked up before the field existed.
+    EXPECT_EQ(db.fieldIndex(QStringLiteral("金额")), 0);
+
+    struct Added {
+        FieldDescription field;
+        FieldValue::Data empty;
+        FieldValue::Data written;   // into record 2 afterwards
+        FieldValue::Data appended;  // by a record appended afterwards
+    };
+    const Added added[] = {
+        {{QStringLiteral("金额"), K::Double, 2}, 0.0, 12.5, 1.0},
+        {{QStringLiteral("备注"), K::Memo, 0}, QString(), QStringLiteral("说明"), QStringLiteral("新")},
+        {{QStringLiteral("照片"), K::Bytes, 0}, QByteArray(), QByteArray("\x01\x02", 2), QByteArray("x")},
+        {{QStringLiteral("在职"), K::Bool, 1}, false, true, true},
+        {{QStringLiteral("序号"), K::Int64, 8}, qint64(0), qint64(7), qint64(9)},
+    };
+    for (const Added& a : added)
+        ASSERT_TRUE(db.addField(a.field)) << db.lastError().toStdString();
+    EXPECT_TRUE(db.unsavedTables().isEmpty());
+    ASSERT_EQ(db.fieldCount(), 2 + int(std::size(added)));
+    for (db.first(); !db.isAfterLast(); db.skip()) {
+        for (const Added& a : added)
+            EXPECT_EQ(db.read(a.field.name).data(), a.empty) << a.field.name.toStdString();
+    }
+    ASSERT_TRUE(db.goTo(2));
+    std::vector<FieldValue> record{FieldValue::integer(5), FieldValue::text(QStringLiteral("E"))};
+    for (const Added& a : added) {
+        ASSERT_TRUE(db.write(a.field.name, FieldValue(a.field.kind, a.written))) << db.lastError().toStdString();
+        record.push_back(FieldValue(a.field.kind, a.appended));
+    }
+    ASSERT_TRUE(db.append(record)) << db.lastError().toStdString();
+    ASSERT_TRUE(db.close());
+
+    ASSERT_TRUE(db.open(path(name)));
+    for (int i = 0; i < int(std::size(added)); ++i) {
+        EXPECT_EQ(db.fieldName(3 + i), added[i].field.name);
+        EXPECT_EQ(db.fieldKind(3 + i), added[i].field.kind);
+        EXPECT_EQ(db.fieldSize(added[i].field.name), added[i].field.size);
+    }
+    EXPECT_EQ(names(), QStringLiteral("ACDE"));
+    std::vector<qint64> ids;
+    for (db.first(); !db.isAfterLast(); db.skip()) {
+        ids.push_back(db.recordId());
+        for (const Added& a : added) {
+            const int n = db.recordNumber();
+            EXPECT_EQ(db.read(a.field.name).data(), n == 2 ? a.written : n == 4 ? a.appended : a.empty)
+                << a.field.name.toStdString() << " of record " << n;
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<qint64>{1, 3, 4, 5}));
+    EXPECT_EQ(integrityCheck(path(name)), QStringLiteral("ok"));
+
+    struct Refused {
+        const char* what;
+        FieldDescription field;
+    };
+    const Refused refused[] = {
+        {"a name of the table", {QStringLiteral("名称"), K::Text, 10}},
+        {"an added name", {QStringLiteral("金额"), K::Double, 2}},
+        {"no kind", {QStringLiteral("新"), K::None, 0}},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(db.addField(r.field));
+        EXPECT_FALSE(db.lastError().isEmpty());
+        EXPECT_EQ(db.fieldCount(), 7);
+    }
+    // Pending changes that cannot be saved: nothing is added.
+    db.setLengthLimit(0);
+    ASSERT_TRUE(db.goTo(1));
+    ASSERT_TRUE(db.writeBytes(QStringLiteral("照片"), QByteArray(2000, 'p')));
+    db.setLengthLimit(1000);
+    EXPECT_FALSE(db.addField({QStringLiteral("新"), K::Double, 2}));
+    EXPECT_TRUE(db.lastError().contains(name)) << db.lastError().toStdString();
+    EXPECT_EQ(db.fieldCount(), 7);
+    db.setLengthLimit(0);
+    ASSERT_TRUE(db.close());
+    ASSERT_TRUE(db.open(path(name)));
+    EXPECT_EQ(db.fieldCount(), 7);
+    EXPECT_EQ(db.readBytes(QStringLiteral("照片")), QByteArray(2000, 'p'));
+    ASSERT_TRUE(db.close());
+    EXPECT_FALSE(db.addField({QStringLiteral("新"), K::Double, 2}));  // no current table
+}
+
 TEST_F(EngineTest, TypedReadsOfAnotherKindGiveTheEmptyValue)
 {
     createAndOpen(QStringLiteral("读.edb"), {{QStringLiteral("文本"), K::Text, 10},
@@ -859,10 +1029,13 @@ TEST_F(EngineTest, ASecondProgramCannotOpenAnOpenTable)
 
 TEST_F(EngineTest, AReadOnlyTableOpensForReadingOnly)
 {
+    // Root writes anywhere: the second program then runs as nobody, from a
+    // copy beside the files in a folder that the user nobody can reach.
     const bool root = ::geteuid() == 0;
+    const nobody::Folder reachable;
+    ASSERT_TRUE(reachable.isValid());
     if (root) {
-        // Root writes anywhere: the second program runs as nobody instead.
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_FALSE(reachable.copy(QStringLiteral(TDB_HELPER), QStringLiteral("tdb_helper")).isEmpty());
     }
     struct Case {
         const char* folder;
@@ -872,7 +1045,7 @@ TEST_F(EngineTest, AReadOnlyTableOpensForReadingOnly)
     const Case cases[] = {{"只读文件", true, false}, {"只读文件夹", false, false}, {"崩溃后只读", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        const QString folder = path(QString::fromUtf8(c.folder));
+        const QString folder = reachable.filePath(QString::fromUtf8(c.folder));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString file = folder + QStringLiteral("/表.edb");
         ASSERT_TRUE(db.create(file, {{QStringLiteral("序号"), K::Int64, 8}, {QStringLiteral("内容"), K::Text, 20},
@@ -901,13 +1074,15 @@ TEST_F(EngineTest, AReadOnlyTableOpensForReadingOnly)
             ::chmod(nativeFile.constData(), 0444);
             ::chmod(nativeFolder.constData(), c.folderWritable ? 0755 : 0555);
         }
-        const HelperResult reader = runHelper({QStringLiteral("readonly"), file, QStringLiteral("内容")}, root);
+        const HelperResult reader =
+            runHelper({QStringLiteral("readonly"), file, QStringLiteral("内容")}, root ? &reachable : nullptr);
         ::chmod(nativeFolder.constData(), 0755);
         ::chmod(nativeFile.constData(), 0644);
 
         EXPECT_EQ(reader.exitCode, 0) << reader.output.toStdString();
         EXPECT_TRUE(reader.output.contains(QStringLiteral("value: 第1条\n"))) << reader.output.toStdString();
         EXPECT_TRUE(reader.output.contains(QStringLiteral("write: no\n"))) << reader.output.toStdString();
+        EXPECT_TRUE(reader.output.contains(QStringLiteral("add field: no\n"))) << reader.output.toStdString();
         EXPECT_TRUE(reader.output.contains(QStringLiteral("只读"))) << reader.output.toStdString();
         EXPECT_EQ(contents(file), before);
         EXPECT_EQ(contents(file + QStringLiteral("-wal")), logBefore);

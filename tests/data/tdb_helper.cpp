@@ -7,7 +7,8 @@
 //   tdb_helper writer <path> <seed>    appends records for ever, committing every few;
 //                                      prints "committed <count>" after each commit
 //   tdb_helper readonly <path> <field> opens, prints the field of the first record,
-//                                      tries to change it, prints the outcome
+//                                      tries to change it and to add a field,
+//                                      prints the outcomes
 #include "data/tabledatabase.h"
 
 #include <QRandomGenerator>
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
         const bool written = db.writeText(field, QStringLiteral("changed"));
         say(QStringLiteral("write: ") + (written ? QStringLiteral("yes") : QStringLiteral("no")));
         say(QStringLiteral("error: ") + db.lastError());
+        const bool added = db.addField({QStringLiteral("新字段"), FieldKind::Double, 8});
+        say(QStringLiteral("add field: ") + (added ? QStringLiteral("yes") : QStringLiteral("no")));
         db.closeAll();
         return 0;
     }

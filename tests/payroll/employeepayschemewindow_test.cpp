@@ -1,4 +1,5 @@
 #include "payroll/employeepayschemewindow.h"
+#include "payroll/payschemewindow.h"
 
 #include "tests/payroll/payrollfixture.h"
 #include "ui/controls.h"
@@ -6,7 +7,10 @@
 #include "ui/reportlist.h"
 #include "ui/treeview.h"
 
+#include <QFileInfo>
 #include <QLabel>
+
+#include <functional>
 
 namespace {
 
@@ -168,26 +172,149 @@ TEST_F(EmployeePaySchemeWindowTest, WithoutASelectedRowOrSchemeNothingChanges)
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
-TEST_F(EmployeePaySchemeWindowTest, ARowWhoseEmployeeWasDeletedMeanwhileIsSkipped)
+TEST_F(EmployeePaySchemeWindowTest, RowsWhoseRecordsChangedMeanwhileWriteNothingAndTheListIsReloaded)
+{
+    const struct {
+        const char* what;
+        void (*elsewhere)();  // what another window does to the employee table
+        QList<int> records;   // the rows' records after the reload
+        QStringList numbers;  // and their 员工编号
+    } cases[] = {
+        {"乙 deleted: 丙 and 丁 move up",
+         [] {
+             ASSERT_TRUE(db().goTo(2));
+             ASSERT_TRUE(db().markDeleted());
+             ASSERT_TRUE(db().purge());
+         },
+         {1, 2, 3}, {u8("A01"), u8("C03"), u8("D04")}},
+        // 乙 is gone since the case before.
+        {"丙 renumbered",
+         [] {
+             ASSERT_TRUE(db().goTo(2));
+             ASSERT_TRUE(db().writeText(QStringLiteral("员工编号"), u8("C30")));
+         },
+         {1, 2, 3}, {u8("A01"), u8("C30"), u8("D04")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmployeePaySchemeWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        choose(w, 0);  // rows: 甲, 丙, 丁
+        ASSERT_TRUE(db().open(employeePath()));
+        c.elsewhere();
+        db().close(employeePath());
+        const std::vector<qint32> before = schemesNow();
+
+        w->超级列表框1->selectRows({0, 1, 2});
+        w->列表框1->chooseItem(1);
+        session.expectMessage(u8("列表内容已过期，已重新载入，请重新选择后再操作。"));
+        Q_EMIT w->列表框1->doubleClicked();
+        EXPECT_EQ(schemesNow(), before);
+        ui::ReportList* list = w->超级列表框1;
+        EXPECT_EQ((QList<int>{list->rowValue(0), list->rowValue(1), list->rowValue(2)}), c.records);
+        EXPECT_EQ(column(list, 1), c.numbers);
+
+        // The reloaded rows name their records again.
+        list->selectRows({1});
+        Q_EMIT w->列表框1->doubleClicked();
+        EXPECT_EQ(column(list, 3).at(1), u8("方案二"));
+        EXPECT_EQ(schemesNow().at(std::size_t(c.records.at(1) - 1)), 2);
+        w->destroyWindow();
+    }
+}
+
+TEST_F(EmployeePaySchemeWindowTest, ASchemeDeletedInThePaySchemeWindowIsNotGivenAndTheListIsReloaded)
 {
     EmployeePaySchemeWindow* w = open();
     ASSERT_NE(w, nullptr);
-    choose(w, 0);  // rows: 甲 record 1, 丙 record 3, 丁 record 4
-    // Another window deletes 乙: 丙 and 丁 move up to records 2 and 3.
-    ASSERT_TRUE(db().open(employeePath()));
-    ASSERT_TRUE(db().goTo(2));
-    ASSERT_TRUE(db().markDeleted());
-    ASSERT_TRUE(db().purge());
-    db().close(employeePath());
+    PaySchemeWindow* schemes = ui::loadModeless<PaySchemeWindow>();
+    ASSERT_NE(schemes, nullptr);
+    // 方案二 goes, and a new scheme takes its number 2.
+    schemes->超级列表框1->setCurrentRow(1);
+    session.answerMessage(ui::MessageAnswer::Ok);
+    schemes->删除套帐按钮->click();
+    session.answerInput(u8("方案三"));
+    schemes->增加套帐按钮->click();
+    const std::vector<qint32> before = schemesNow();
 
-    w->超级列表框1->selectRows({0, 1, 2});
-    w->列表框1->chooseItem(1);
-    session.expectMessage(u8("修改员工套帐失败"));  // 丙's row now points at 丁
-    session.expectMessage(u8("修改员工套帐失败"));  // 丁's row points past the last record
+    choose(w, 0);
+    w->超级列表框1->selectRows({0});
+    w->列表框1->chooseItem(1);  // 方案二 as the list still shows it
+    session.expectMessage(u8("列表内容已过期，已重新载入，请重新选择后再操作。"));
     Q_EMIT w->列表框1->doubleClicked();
+    EXPECT_EQ(schemesNow(), before);
+    EXPECT_EQ(w->列表框1->count(), 2);
+    EXPECT_EQ(w->列表框1->itemText(1), u8("方案三"));
+    EXPECT_EQ(w->列表框1->selectedIndex(), -1);
 
-    EXPECT_EQ(schemesNow(), (std::vector<qint32>{2, 7, 2}));
-    EXPECT_EQ(column(w->超级列表框1, 3), (QStringList{u8("方案二"), u8("未找到指定套帐"), u8("方案二")}));
+    w->列表框1->chooseItem(1);
+    Q_EMIT w->列表框1->doubleClicked();
+    EXPECT_EQ(schemesNow().front(), 2);
+    EXPECT_EQ(column(w->超级列表框1, 3).front(), u8("方案三"));
+}
+
+TEST_F(EmployeePaySchemeWindowTest, ATableFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingIsWritten)
+{
+    using Step = std::function<void(EmployeePaySchemeWindow&)>;
+    const Step chooseDepartment = [](EmployeePaySchemeWindow& w) { choose(&w, 0); };
+    const Step chooseFactory = [](EmployeePaySchemeWindow& w) { choose(&w, 2); };
+    const Step chooseScheme = [](EmployeePaySchemeWindow& w) { w.列表框1->chooseItem(1); };
+    const Step assign = [](EmployeePaySchemeWindow& w) {
+        w.超级列表框1->selectRows({0, 1});
+        Q_EMIT w.列表框1->doubleClicked();
+    };
+    const struct {
+        QString path;
+        QString alias;
+        bool toldAtOpening;
+        Step before;               // while the file is whole
+        std::vector<Step> steps;   // each tells once
+    } files[] = {
+        {gRunDirectory + QStringLiteral("数据库/套帐名称.edb"), QStringLiteral("套帐名称表"), true, {},
+         {chooseDepartment}},
+        {gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), QStringLiteral("套帐项目列表"), true, {},
+         {chooseScheme}},
+        {employeePath(), QStringLiteral("员工信息表"), false,
+         [&](EmployeePaySchemeWindow& w) {
+             chooseDepartment(w);
+             chooseScheme(w);
+         },
+         {assign, chooseFactory}},
+    };
+    const QStringList tables{files[0].path, files[1].path, employeePath()};
+    for (const auto& f : files) {
+        for (const bool damaged : {false, true}) {
+            const QString file = QFileInfo(f.path).fileName();
+            SCOPED_TRACE((file + (damaged ? QStringLiteral(" damaged") : QStringLiteral(" missing"))).toStdString());
+            EmployeePaySchemeWindow* window = nullptr;
+            if (f.before) {
+                window = open();
+                ASSERT_NE(window, nullptr);
+                f.before(*window);
+            }
+            breakTable(f.path, damaged);
+            const std::vector<FieldValue::Data> before = tableContents(tables);
+            const QString reason = openFailureReason(f.path);
+            const qsizetype start = session.messages().size();
+            auto toldSoFar = [&] { return openFailuresTold(start, f.path, reason); };
+            if (!window) {
+                if (f.toldAtOpening)
+                    session.answerMessage(ui::MessageAnswer::Ok);
+                window = open();
+                ASSERT_NE(window, nullptr);
+            }
+            EXPECT_EQ(toldSoFar(), f.toldAtOpening ? 1 : 0);
+            for (const Step& step : f.steps) {
+                const int toldBefore = toldSoFar();
+                session.answerMessage(ui::MessageAnswer::Ok);
+                step(*window);
+                EXPECT_EQ(toldSoFar(), toldBefore + 1);
+            }
+            EXPECT_TRUE(tableContents(tables) == before);
+            window->destroyWindow();
+            restoreTable(f.path, f.alias);
+        }
+    }
 }
 
 TEST_F(EmployeePaySchemeWindowTest, SplittersKeepTheirLimitsAndAResizeMovesNothing)

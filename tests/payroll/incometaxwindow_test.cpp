@@ -1,6 +1,7 @@
 #include "payroll/incometaxwindow.h"
 
 #include "state/globals.h"
+#include "ui/controls.h"
 #include "ui/editbox.h"
 #include "ui/reportlist.h"
 
@@ -151,6 +152,22 @@ TEST_F(IncomeTaxWindowTest, BoxesEditNothingWithoutACurrentRow)
         EXPECT_EQ(column(w, 1), texts({"0", "500", "2000", "5000", "20000", "40000", "60000", "80000",
                                              "100000"}));
         EXPECT_EQ(gTaxBracketLower[0], 0);
+    });
+}
+
+TEST_F(IncomeTaxWindowTest, EveryControlLiesWholeInsideTheWindowsStatedSize)
+{
+    open([](IncomeTaxWindow& w) {
+        EXPECT_EQ(w.outerSize(), QSize(511, 380));
+        EXPECT_TRUE(w.client()->rect().contains(w.选择夹1->geometry()));
+        QWidget* page = w.选择夹1->page(0);
+        ASSERT_GT(page->height(), 250);  // laid out
+        const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(controls.size(), 18);  // the list, ten captions, seven boxes
+        for (const QWidget* control : controls)
+            EXPECT_TRUE(page->rect().contains(control->geometry()))
+                << control->objectName().toStdString() << " at " << control->y() << ".." << control->geometry().bottom()
+                << " in a page " << page->height() << " high";
     });
 }
 

@@ -96,6 +96,38 @@ TEST_F(ItemEditorTest, AnEmptyNameIsRefusedAndTheWindowStaysOpen)
     EXPECT_EQ(items().size(), 4u);
 }
 
+TEST_F(ItemEditorTest, TheWageTableKeyNamesAreRefusedWheneverANameIsSaved)
+{
+    const std::vector<ItemRow> before = items();
+    for (const QString& name : {QStringLiteral("员工编号"), QStringLiteral("年份"), QStringLiteral("月份"),
+                                QStringLiteral("套帐类型")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString refusal = QStringLiteral("“%1”是工资表的关键字段名，不能用作工资项目名称").arg(name);
+        auto saveStaysOpen = [&](AddWageItemWindow& w) {
+            w.项目名称组合框->setText(name);
+            w.确定按钮->click();
+            EXPECT_FALSE(w.isDestroyed());
+            w.取消按钮->click();
+        };
+        session.expectMessage(refusal);
+        openEditor(1, 0, -1, saveStaysOpen);
+        session.expectMessage(refusal);
+        openEditor(2, 0, 1, saveStaysOpen);
+
+        // A rename confirmed before the formula editor opens is a save too.
+        session.expectMessage(QStringLiteral("你已经改变了项目名称，是否确认你的更改？"), ui::MessageAnswer::Ok);
+        session.expectMessage(refusal);
+        session.onModal<EditFormulaWindow>([](EditFormulaWindow& f) { f.取消按钮->click(); });
+        openEditor(2, 0, 1, [&](AddWageItemWindow& w) {
+            w.项目名称组合框->setText(name);
+            w.按钮3->click();
+            EXPECT_EQ(w.项目名称组合框->text(), QStringLiteral("基本工资"));
+            w.取消按钮->click();
+        });
+    }
+    EXPECT_EQ(items(), before);
+}
+
 TEST_F(ItemEditorTest, AnAdditionAfterACancelledEditStartsWithoutAFormula)
 {
     openEditor(2, 0, 2, [](AddWageItemWindow& w) {
@@ -451,6 +483,8 @@ TEST(StoredFormulaTest, EveryListedNameBecomesItsReferenceLongestFirst)
         {"基本工资+奖金*2", {QStringLiteral("基本工资"), QStringLiteral("奖金")}, {3, 4}, ":g3@+:g4@*2"},
         {"基本工资-工资", {QStringLiteral("工资"), QStringLiteral("基本工资")}, {5, 3}, ":g3@-:g5@"},
         {"基本工资-工资", {QStringLiteral("基本工资"), QStringLiteral("工资")}, {3, 5}, ":g3@-:g5@"},
+        // Both names start at the same place: the longer one is meant there.
+        {"奖金补贴+奖金", {QStringLiteral("奖金"), QStringLiteral("奖金补贴")}, {4, 8}, ":g8@+:g4@"},
         {"奖金+奖金", {QStringLiteral("奖金")}, {4}, ":g4@+:g4@"},
         {"1+1*11", {QStringLiteral("1")}, {11}, ":g11@+:g11@*:g11@:g11@"},
         {"1+2", {QStringLiteral("1"), QStringLiteral("2")}, {2, 1}, ":g2@+:g1@"},

@@ -12,6 +12,8 @@
 #include "tests/ui/uitest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -136,5 +138,77 @@ protected:
         return numbers;
     }
 
+    // Takes a table file away (missing) or puts bytes that are no table in
+    // its place (damaged); restoreTable puts it back as it was, open under its alias.
+    void breakTable(const QString& path, bool damaged)
+    {
+        if (db().isOpen(path)) {
+            ASSERT_TRUE(db().close(path));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        m_brokenTableBytes = file.readAll();
+        file.close();
+        ASSERT_TRUE(file.remove());
+        if (damaged) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, '\x5a'));
+        }
+    }
+
+    void restoreTable(const QString& path, const QString& alias)
+    {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(m_brokenTableBytes);
+        file.close();
+        ASSERT_TRUE(db().open(path, alias));
+    }
+
+    // Why the engine cannot open the file.
+    static QString openFailureReason(const QString& path)
+    {
+        TableDatabase probe;
+        EXPECT_FALSE(probe.open(path));
+        return probe.lastError();
+    }
+
+    // The boxes since message number `from` that name the table file at path
+    // as one that could not be opened; each must give the reason as detail.
+    int openFailuresTold(qsizetype from, const QString& path, const QString& reason) const
+    {
+        const QString told = QStringLiteral("无法打开表文件“%1”，操作已停止，没有做任何修改。")
+                                 .arg(QFileInfo(path).fileName());
+        int count = 0;
+        for (qsizetype i = from; i < session.messages().size(); ++i) {
+            if (session.messages().at(i).text == told) {
+                EXPECT_EQ(session.messages().at(i).detail, reason);
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    // Every value of the tables in record and field order; a file that does
+    // not open as its bytes.
+    static std::vector<FieldValue::Data> tableContents(const QStringList& paths)
+    {
+        std::vector<FieldValue::Data> all;
+        for (const QString& path : paths) {
+            if (!db().open(path)) {
+                QFile in(path);
+                all.emplace_back(in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(none)"));
+                continue;
+            }
+            for (bool on = db().first(); on && !db().isAfterLast(); on = db().skip()) {
+                for (int i = 1; i <= db().fieldCount(); ++i)
+                    all.push_back(db().read(db().fieldName(i)).data());
+            }
+        }
+        return all;
+    }
+
     QTemporaryDir m_dir;
+    QByteArray m_brokenTableBytes;
 };

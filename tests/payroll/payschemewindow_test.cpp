@@ -6,6 +6,9 @@
 #include "ui/reportlist.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -43,6 +46,16 @@ protected:
                   {1, 5, QStringLiteral("奖金"), 300, QStringLiteral(":g5@"), QStringLiteral("奖金")}});
         addEmployees({{QStringLiteral("001"), 2}, {QStringLiteral("002"), 1}, {QStringLiteral("003"), 2},
                       {QStringLiteral("004"), 0}});
+    }
+
+    // Every row of the item list names the record of the item it shows.
+    static void expectItemRowsNameTheirRecords(const PaySchemeWindow& w)
+    {
+        for (int r = 0; r < w.超级列表框2->rowCount(); ++r) {
+            ASSERT_TRUE(db().select(itemPath()));
+            ASSERT_TRUE(db().goTo(w.超级列表框2->rowValue(r)));
+            EXPECT_EQ(db().readText(QStringLiteral("项目名称")), w.超级列表框2->cellText(r, 1)) << r;
+        }
     }
 };
 
@@ -349,6 +362,149 @@ TEST_F(PaySchemeWindowTest, PopUpMenusCarryTheListCommands)
     Q_EMIT w->超级列表框2->contextMenuRequested(QPoint(10, 10));
     // Scheme 1 went first; of scheme 2 its first item, the selected one, goes now.
     EXPECT_EQ(column(*w->超级列表框2, 1), (QStringList{QStringLiteral("基本工资"), QStringLiteral("奖金")}));
+}
+
+// --- Two windows --------------------------------------------------------------
+
+TEST_F(PaySchemeWindowTest, RowsOfASecondWindowNeverActOnRecordsTheFirstHasShifted)
+{
+    const QString outOfDate = QStringLiteral("列表内容已过期，已重新载入，请重新选择后再操作。");
+    auto deleteSchemeOfRow = [this](PaySchemeWindow& w, int row) {
+        w.超级列表框1->setCurrentRow(row);
+        session.expectMessage(kDeleteSchemeQuestion, ui::MessageAnswer::Ok);
+        w.删除套帐按钮->click();
+    };
+    const struct {
+        const char* what;
+        std::function<void(PaySchemeWindow&)> first;   // window A's change
+        std::function<void(PaySchemeWindow&)> second;  // window B's action on its old rows
+        const char* schemeShown;                       // B's scheme after the reload
+    } cases[] = {
+        {"删除工资项目 on an item that moved up",
+         [this](PaySchemeWindow& a) {
+             a.超级列表框2->setCurrentRow(1);  // 基本工资
+             session.expectMessage(kDeleteItemQuestion, ui::MessageAnswer::Ok);
+             a.删除工资项目按钮->click();
+         },
+         [](PaySchemeWindow& b) {
+             b.超级列表框2->setCurrentRow(2);  // 奖金, now the record of 管理人员's 奖金
+             b.删除工资项目按钮->click();
+         },
+         "工人"},
+        {"编辑当前工资项目 on an item that moved up",
+         [this](PaySchemeWindow& a) {
+             a.超级列表框2->setCurrentRow(1);
+             session.expectMessage(kDeleteItemQuestion, ui::MessageAnswer::Ok);
+             a.删除工资项目按钮->click();
+         },
+         [](PaySchemeWindow& b) {
+             b.超级列表框2->setCurrentRow(1);  // 基本工资, now the record of 奖金
+             b.编辑工资项目按钮->click();       // no editor opens
+         },
+         "工人"},
+        {"删除套帐 on a scheme whose number a new scheme took",
+         [&](PaySchemeWindow& a) {
+             deleteSchemeOfRow(a, 1);
+             session.answerInput(QStringLiteral("新套帐"));  // number 2 again
+             a.增加套帐按钮->click();
+         },
+         [](PaySchemeWindow& b) { b.删除套帐按钮->click(); }, "管理人员"},
+        {"增加项目 to a scheme deleted meanwhile", [&](PaySchemeWindow& a) { deleteSchemeOfRow(a, 1); },
+         [](PaySchemeWindow& b) { b.增加项目按钮->click(); }, "管理人员"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {schemePath(), itemPath(), employeePath()}) {
+            ASSERT_TRUE(db().select(path));
+            ASSERT_TRUE(db().removeAll());
+        }
+        addTwoSchemes();
+        PaySchemeWindow* a = open();
+        PaySchemeWindow* b = open();
+        ASSERT_NE(a, b);
+        for (PaySchemeWindow* w : {a, b})
+            w->超级列表框1->setCurrentRow(1);  // 工人
+        c.first(*a);
+        const std::vector<SchemeRow> schemesBefore = schemes();
+        const std::vector<ItemRow> itemsBefore = items();
+        const std::vector<qint32> employeesBefore = employeeSchemes();
+
+        session.expectMessage(outOfDate);
+        c.second(*b);
+        EXPECT_EQ(schemes(), schemesBefore);
+        EXPECT_EQ(items(), itemsBefore);
+        EXPECT_EQ(employeeSchemes(), employeesBefore);
+        // B shows the tables as they are now.
+        QStringList names;
+        for (const SchemeRow& row : schemesBefore)
+            names.append(row.name);
+        EXPECT_EQ(column(*b->超级列表框1, 1), names);
+        EXPECT_EQ(b->超级列表框1->cellText(b->超级列表框1->currentRow(), 1), QString::fromUtf8(c.schemeShown));
+        EXPECT_EQ(b->超级列表框2->currentRow(), -1);
+        expectItemRowsNameTheirRecords(*b);
+        a->destroyWindow();
+        b->destroyWindow();
+    }
+}
+
+// --- Table files that cannot be opened -------------------------------------------
+
+TEST_F(PaySchemeWindowTest, ATableFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingIsWritten)
+{
+    using Action = std::function<void(PaySchemeWindow&)>;
+    const Action addScheme = [this](PaySchemeWindow& w) {
+        session.answerInput(QStringLiteral("新套帐"));
+        w.增加套帐按钮->click();
+    };
+    const Action deleteScheme = [this](PaySchemeWindow& w) {
+        w.超级列表框1->setCurrentRow(0);
+        session.answerMessage(ui::MessageAnswer::Ok);
+        w.删除套帐按钮->click();
+    };
+    const Action deleteItem = [this](PaySchemeWindow& w) {
+        session.answerMessage(ui::MessageAnswer::Ok);
+        w.删除工资项目按钮->click();
+    };
+    const Action addItem = [](PaySchemeWindow& w) { w.增加项目按钮->click(); };  // no editor opens
+    const struct {
+        QString path;
+        QString alias;
+        bool toldAtOpening;
+        std::vector<Action> actions;  // each tells once
+    } files[] = {
+        {schemePath(), QStringLiteral("套帐名称表"), true, {addScheme}},
+        {itemPath(), QStringLiteral("套帐项目列表"), true, {addScheme, deleteScheme, deleteItem, addItem}},
+        {employeePath(), QStringLiteral("员工信息表"), false, {deleteScheme}},
+    };
+    addTwoSchemes();
+    const QStringList tables{schemePath(), itemPath(), employeePath()};
+    for (const auto& f : files) {
+        for (const bool damaged : {false, true}) {
+            const QString file = QFileInfo(f.path).fileName();
+            SCOPED_TRACE((file + (damaged ? QStringLiteral(" damaged") : QStringLiteral(" missing"))).toStdString());
+            breakTable(f.path, damaged);
+            const std::vector<FieldValue::Data> before = tableContents(tables);
+            const QString reason = openFailureReason(f.path);
+
+            // Each failure is told once, with the engine's reason.
+            const qsizetype start = session.messages().size();
+            auto toldSoFar = [&] { return openFailuresTold(start, f.path, reason); };
+            if (f.toldAtOpening)
+                session.answerMessage(ui::MessageAnswer::Ok);
+            PaySchemeWindow* w = open();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(toldSoFar(), f.toldAtOpening ? 1 : 0);
+            for (const Action& action : f.actions) {
+                const int toldBefore = toldSoFar();
+                session.answerMessage(ui::MessageAnswer::Ok);
+                action(*w);
+                EXPECT_EQ(toldSoFar(), toldBefore + 1);
+            }
+            EXPECT_TRUE(tableContents(tables) == before);
+            w->destroyWindow();
+            restoreTable(f.path, f.alias);
+        }
+    }
 }
 
 TEST_F(PaySchemeWindowTest, TheSplitterMovesTheBoundaryBetweenTheLists)

@@ -5,11 +5,16 @@
 #include "wagefixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <optional>
 
 namespace {
 
@@ -254,6 +259,105 @@ TEST_F(WageQueryTest, LayoutFollowsTheWindowSize)
     });
 }
 
+// --- The sheet on screen ---------------------------------------------------
+
+// One notch of the wheel or one arrow key moves a box to its next item the
+// way the operator does: the selection changes, no list closes, no query runs.
+void moveByWheel(ui::ComboBox* box)
+{
+    QWheelEvent notch(QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &notch);
+}
+
+void moveByKey(ui::ComboBox* box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
+TEST_F(WageQueryTest, ChangeAndDeleteActOnTheSheetOnScreenNotOnABoxMovedSince)
+{
+    const struct {
+        const char* what;
+        ui::ComboBox* WageManagementWindow::*box;
+        void (*move)(ui::ComboBox*);
+        const char* movedTo;  // year/month the boxes show after the move
+    } moves[] = {
+        {"year by the wheel", &WageManagementWindow::组合框1, moveByWheel, "2004/12"},
+        {"year by a key", &WageManagementWindow::组合框1, moveByKey, "2004/12"},
+        {"month by the wheel", &WageManagementWindow::组合框3, moveByWheel, "2005/2"},
+        {"month by a key", &WageManagementWindow::组合框3, moveByKey, "2005/2"},
+    };
+    for (const auto& m : moves) {
+        for (const bool change : {true, false}) {
+            SCOPED_TRACE(std::string(m.what) + (change ? ", 修改工资" : ", 删除工资"));
+            ASSERT_TRUE(db().select(wagePath()));
+            ASSERT_TRUE(db().removeAll());
+            addStandardWages();
+            QStringList expected = wageRecords();
+            if (change)
+                expected[1] = QStringLiteral("YG1/2005/1/1: 0 100 950 1050");
+            else
+                expected.removeAt(1);
+            openWindow([&](WageManagementWindow& w) {
+                ASSERT_EQ(sheet(w), financeRows());
+                if (change)
+                    type(w, 1, 5, QStringLiteral("950"));
+                m.move(w.*m.box);
+                ASSERT_EQ(w.组合框1->selectedText() + u'/' + w.组合框3->selectedText(), QString::fromUtf8(m.movedTo));
+                ASSERT_EQ(sheet(w).at(1).left(3), QStringLiteral("YG1"));  // no query ran
+                if (change) {
+                    session.expectMessage(QStringLiteral("已成功修改记录！"));
+                    w.修改工资菜单->trigger();
+                } else {
+                    w.表格1->setCursor(1, 1);
+                    session.expectMessage(QStringLiteral("真的要删除『张三』在2005年1月的工资记录吗？"),
+                                          ui::MessageAnswer::Yes);
+                    session.expectMessage(QStringLiteral("已经成功删除『张三』在2005年1月的工资记录！"));
+                    w.删除工资菜单->trigger();
+                }
+                // The sheet written is shown again, and the boxes show it.
+                EXPECT_EQ(w.组合框1->selectedText() + u'/' + w.组合框3->selectedText(), QStringLiteral("2005/1"));
+                EXPECT_EQ(sheet(w).size(), change ? 3 : 2);
+            });
+            EXPECT_EQ(wageRecords(), expected);
+        }
+    }
+}
+
+TEST_F(WageQueryTest, TheQueryControlsStandInTheirGroupBoxAndShowWhole)
+{
+    openWindow([](WageManagementWindow& w) {
+        EXPECT_EQ(w.分组框1->geometry(), QRect(168, w.分组框1->y(), 470, 40));
+        const struct {
+            QWidget* control;
+            QRect place;
+        } controls[] = {
+            {w.标签4, {11, 9, 34, 24}},       {w.组合框1, {44, 13, 56, 20}}, {w.标签2, {102, 13, 14, 20}},
+            {w.组合框3, {116, 13, 40, 20}},  // 4 px right of its place: "年" stays whole
+            {w.标签1, {157, 13, 14, 20}},     {w.标签3, {176, 12, 58, 20}},  {w.组合框2, {234, 12, 138, 20}},
+            {w.查工资, {387, 11, 69, 24}},
+        };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.control->objectName().toStdString());
+            EXPECT_EQ(c.control->geometry(), c.place);
+            EXPECT_TRUE(w.分组框1->rect().contains(c.control->geometry()));
+        }
+        // A caption's ink ends inside the caption and before the next control begins.
+        for (const QLabel* label : {w.标签4, w.标签2, w.标签1, w.标签3}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const int inkEnd = label->x() + label->fontMetrics().tightBoundingRect(label->text()).right() + 1;
+            EXPECT_LE(inkEnd, label->x() + label->width());
+            for (const auto& c : controls) {
+                if (c.control != label && c.control->x() > label->x()) {
+                    EXPECT_LE(inkEnd, c.control->x()) << c.control->objectName().toStdString();
+                }
+            }
+        }
+    });
+}
+
 // --- Delete -----------------------------------------------------------------
 
 TEST_F(WageQueryTest, DeleteNeedsACursorRow)
@@ -329,6 +433,9 @@ TEST_F(WageQueryTest, ChangeOfAnEmptySheetReportsSuccessAndQueries)
 TEST_F(WageQueryTest, ChangeRecomputesEachRowFromItsTypedAmounts)
 {
     addStandardWages();
+    // The same month of another year is another sheet.
+    addWages({{QStringLiteral("YG1"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("1"),
+               {0, 2, 8, 10}}});
     const std::vector<ItemRow> itemsBefore = items();
     openWindow([this](WageManagementWindow& w) {
         // 实发工资 refers to the other two only: its own cell has no effect.
@@ -346,11 +453,40 @@ TEST_F(WageQueryTest, ChangeRecomputesEachRowFromItsTypedAmounts)
                                           QStringLiteral("YG1/2005/2/1: 0 10 90 100"),
                                           QStringLiteral("YG2/2005/1/2: 50 0 0 550"),
                                           QStringLiteral("YG3/2005/1/1: 0 30 300 330"),
-                                          QStringLiteral("YG1/2004/12/1: 0 1 9 10")}));
+                                          QStringLiteral("YG1/2004/12/1: 0 1 9 10"),
+                                          QStringLiteral("YG1/2004/1/1: 0 2 8 10")}));
     // The typed amounts went into the work table only.
     EXPECT_EQ(items(), itemsBefore);
     EXPECT_TRUE(QFile::exists(workFile("as.edb")));
     EXPECT_TRUE(db().isOpen(QStringLiteral("as")));
+}
+
+TEST_F(WageQueryTest, ChangeTakesEachAmountCellAsTheOperatorLeftIt)
+{
+    // 基本工资 is stored with 800 as its initial value; YG1's cell holds 900.
+    const struct {
+        const char* what;
+        std::optional<QString> typed;  // nullopt: the cell is left as the query wrote it
+        const char* record;            // YG1's record of 2005/1 afterwards
+    } cases[] = {
+        {"left as it was", std::nullopt, "YG1/2005/1/1: 0 100 900 1000"},
+        {"cleared", QString(), "YG1/2005/1/1: 0 100 0 100"},
+        {"not a number", QStringLiteral("abc"), "YG1/2005/1/1: 0 100 0 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db().select(wagePath()));
+        ASSERT_TRUE(db().removeAll());
+        addStandardWages();
+        openWindow([&](WageManagementWindow& w) {
+            if (c.typed)
+                type(w, 1, 5, *c.typed);
+            session.expectMessage(QStringLiteral("已成功修改记录！"));
+            w.修改工资菜单->trigger();
+            EXPECT_EQ(w.表格1->cellText(1, 5), QString::fromUtf8(c.record).section(u' ', 3, 3));
+        });
+        EXPECT_EQ(wageRecords().at(1), QString::fromUtf8(c.record));
+    }
 }
 
 TEST_F(WageQueryTest, ChangeNamesTheRowsItCouldNotWrite)

@@ -5,7 +5,12 @@
 #include "ui/templategrid.h"
 
 #include <QFile>
+#include <QPicture>
 #include <QPrinter>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +51,14 @@ protected:
     {
         const GridCell* cell = w.表格1->shown().cellAt(row, column);
         return cell ? cell->text : u("<no cell>");
+    }
+
+    // Puts text in place of the delivered template.
+    void writeTemplate(const QString& text) const
+    {
+        QFile file(gTemplateFilePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
     }
 
     QByteArray photo;
@@ -150,6 +163,118 @@ TEST_F(PersonalTemplateTest, PrintsTheFilledTemplateToAPdfFile)
 
     EXPECT_TRUE(page.startsWith("%PDF"));
     EXPECT_GT(page.size(), blank.size() + 1000);
+}
+
+// Whatever stands under the template's name, 打印 opens the window at once:
+// anything but a regular file of at most 16 MB shows an empty grid, as a
+// missing template does, and is never waited on.
+TEST_F(PersonalTemplateTest, ATemplateThatIsNoRegularFileOfAtMost16MBShowsAnEmptyGrid)
+{
+    const std::pair<const char*, std::function<bool(const QString&)>> cases[] = {
+        {"fifo", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"folder", [](const QString& path) { return QDir().mkdir(path); }},
+        {"too large",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write(deliveredGridTemplateText().toUtf8()) > 0
+                 && file.resize(GridTemplate::kMaxFileBytes + 1);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        ASSERT_TRUE(QFile::remove(gTemplateFilePath) || QDir().rmdir(gTemplateFilePath)) << name;
+        ASSERT_TRUE(make(gTemplateFilePath)) << name;
+        PersonalTemplateWindow* w = print(u("E2"));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->表格1->shown().rowCount(), 0) << name;
+        ui::destroyWindow(w);
+    }
+}
+
+// A cell declared again at a span's own place is left out, so a field put
+// anywhere in the span shows in the span's cell.
+TEST_F(PersonalTemplateTest, AFieldInsideASpanDeclaredTwiceShowsInTheSpan)
+{
+    writeTemplate(u("VELMORA-GRID 1\nsize 3 3\ncell 1 1 span=2x2 : 早\ncell 1 1 : 晚\n"));
+    gTemplateFields = {u("员工姓名")};
+    gTemplateRows = {u("2")};
+    gTemplateColumns = {u("2")};
+    PersonalTemplateWindow* w = print(u("E2"));
+    ASSERT_NE(w, nullptr);
+    const GridTemplate& shown = w->表格1->shown();
+    const GridCell* cell = shown.cellAt(2, 2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text, u("李四"));
+    EXPECT_EQ(cell, shown.cellAt(1, 1));
+    EXPECT_EQ(std::pair(cell->rowSpan, cell->columnSpan), std::pair(2, 2));
+}
+
+// Painted piece by piece, as scrolling and partly covered windows ask for
+// it, the filled template looks as painted whole: spans that reach into a
+// piece from above or from the left are there, and so are frames on a
+// piece's edge. The pieces are cut at odd places and at every cell edge.
+TEST_F(PersonalTemplateTest, ThePaintedPiecesOfTheGridMakeTheWholeGrid)
+{
+    PersonalTemplateWindow* w = print(u("E2"));
+    ASSERT_NE(w, nullptr);
+    QWidget* canvas = w->表格1->widget();
+    const GridTemplate& grid = w->表格1->shown();
+    ASSERT_GT(grid.columnCount(), 1);
+    QImage whole(canvas->size(), QImage::Format_ARGB32);
+    whole.fill(Qt::transparent);
+    canvas->render(&whole);
+
+    auto steps = [](int size, int step) {
+        QList<int> cuts;
+        for (int at = 0; at < size; at += step)
+            cuts << at;
+        return cuts;
+    };
+    // The grid's frames lie on its cell edges, the sheet 8 pixels in.
+    QList<int> columnEdges{0};
+    for (int c = 1, x = 8; c <= grid.columnCount() + 1; x += grid.columnWidth(c++))
+        columnEdges << x;
+    QList<int> rowEdges{0};
+    for (int r = 1, y = 8; r <= grid.rowCount() + 1; y += grid.rowHeight(r++))
+        rowEdges << y;
+    const std::pair<QList<int>, QList<int>> cuts[] = {
+        {steps(canvas->width(), 53), steps(canvas->height(), 37)},
+        {columnEdges, rowEdges},
+    };
+    for (const auto& [xs, ys] : cuts) {
+        QImage pieces(canvas->size(), QImage::Format_ARGB32);
+        pieces.fill(Qt::transparent);
+        for (qsizetype i = 0; i < ys.size(); ++i) {
+            const int bottom = i + 1 < ys.size() ? ys.at(i + 1) : canvas->height();
+            for (qsizetype j = 0; j < xs.size(); ++j) {
+                const int right = j + 1 < xs.size() ? xs.at(j + 1) : canvas->width();
+                const QRect piece(QPoint(xs.at(j), ys.at(i)), QPoint(right - 1, bottom - 1));
+                canvas->render(&pieces, piece.topLeft(), QRegion(piece));
+            }
+        }
+        EXPECT_TRUE(pieces == whole) << xs.size() << " x " << ys.size() << " pieces";
+    }
+}
+
+// A repaint paints the cells it shows, not the whole sheet: the painting of
+// the shown part of a large template is a small part of the whole one's.
+TEST_F(PersonalTemplateTest, ARepaintPaintsOnlyTheCellsItShows)
+{
+    QString text = u("VELMORA-GRID 1\nsize 150 80\n");
+    for (int r = 1; r <= 150; ++r) {
+        for (int c = 1; c <= 80; ++c)
+            text += QStringLiteral("cell %1 %2 : %1-%2\n").arg(r).arg(c);
+    }
+    writeTemplate(text);
+    PersonalTemplateWindow* w = print(u("E2"));
+    ASSERT_NE(w, nullptr);
+    QWidget* canvas = w->表格1->widget();
+    const QRect shown = w->表格1->viewport()->rect();
+    ASSERT_FALSE(shown.isEmpty());
+    QPicture part;
+    canvas->render(&part, QPoint(), QRegion(shown));
+    QPicture all;
+    canvas->render(&all);
+    EXPECT_LT(part.size() * 50, all.size());
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 
 #include "tests/ui/uitest.h"
 
+#include "data/conversions.h"
 #include "ui/dialogs.h"
+#include "ui/localisation.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 
 namespace {
@@ -124,6 +128,40 @@ TEST(FileFilter, FilterTextBecomesQtNameFilters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ui::qtFileFilter(c.filter), c.expected) << c.filter.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own dialogs and the calendar speak Chinese; the program's conversions
+// stay in the C locale whatever Qt's locale is.
+TEST(QtLanguageTest, QtsOwnTextsAndDatesAreChineseTheProgramsConversionsUnchanged)
+{
+    const QLocale before;
+    const QString dateBefore = dateTimeToText(42552.5);
+    ASSERT_TRUE(ui::useChineseForQt());
+    struct Case {
+        const char* context;
+        const char* source;
+        QString chinese;
+    };
+    const Case cases[] = {
+        {"QFileSystemModel", "Name", QStringLiteral("名称")},
+        {"QPrintDialog", "Print", QStringLiteral("打印")},
+        {"QPrintPreviewDialog", "Print Preview", QStringLiteral("打印预览")},
+        {"QAbstractFileIconProvider", "Folder", QStringLiteral("文件夹")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), c.chinese) << c.source;
+    const QLocale qt;
+    EXPECT_EQ(qt.standaloneMonthName(7), QStringLiteral("七月"));
+    EXPECT_EQ(qt.dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+
+    EXPECT_EQ(numberToText(1234.5), QStringLiteral("1234.5"));
+    EXPECT_DOUBLE_EQ(textToNumber(QStringLiteral("1,234.5")), 1.0);
+    EXPECT_EQ(dateTimeToText(42552.5), dateBefore);
+    QLocale::setDefault(before);
 }
 
 }  // namespace
