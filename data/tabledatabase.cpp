@@ -819,7 +819,7 @@ bool TableDatabase::canHold(const QString& name, const FieldValue& value)
         return false;
     FieldValue::Data converted;
     QString text;
-    if (!convert(t->field(f), value.data(), converted, text))
+    if (!convert(t->field(f), value.data(), t->lengthLimit(), converted, text))
         return d->fail(text);
     d->succeed();
     return true;
