@@ -809,6 +809,22 @@ bool TableDatabase::write(const QString& name, const FieldValue& value)
     return true;
 }
 
+bool TableDatabase::canHold(const QString& name, const FieldValue& value)
+{
+    Table* t = d->table();
+    if (!t)
+        return false;
+    const int f = d->field(t, name);
+    if (f < 0)
+        return false;
+    FieldValue::Data converted;
+    QString text;
+    if (!convert(t->field(f), value.data(), t->lengthLimit(), converted, text))
+        return d->fail(text);
+    d->succeed();
+    return true;
+}
+
 bool TableDatabase::writeNumber(const QString& name, double value)
 {
     return write(name, FieldValue::number(value));

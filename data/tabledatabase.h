@@ -166,6 +166,11 @@ public:
     QByteArray readBytes(const QString& name);
 
     bool write(const QString& name, const FieldValue& value);
+    // Whether write(name, value) would store the value: the current table
+    // has the field and the field can hold the value (by the rule write
+    // applies). Writes nothing and needs no current record; false with
+    // lastError() naming the field when it would be refused.
+    bool canHold(const QString& name, const FieldValue& value);
     bool writeNumber(const QString& name, double value);  // any number kind
     bool writeText(const QString& name, const QString& value);
     bool writeBool(const QString& name, bool value);

@@ -15,8 +15,10 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 
@@ -51,6 +53,11 @@ const QString kCategory = QStringLiteral("类别名称");
 const QString kEntryText = QStringLiteral("字段名称");
 const QString kDepartmentName = QStringLiteral("部门名称");
 
+const QString kEmployeeAlias = QStringLiteral("员工信息表");
+
+// A bigger picture is refused when it is chosen: the photo field is no place for it.
+constexpr qint64 kPhotoLimit = 16 * 1024 * 1024;
+
 const QString kTakenNumber = QStringLiteral("员工编号已被使用，员工编号必须是唯一的且不为空的数据。");
 const QString kEmptyNumber = QStringLiteral("使用了空员工编号，员工编号必须是唯一的且不为空的数据。");
 
@@ -69,6 +76,42 @@ bool findNextAccepted(const RecordPredicate& accept)
 bool currentRecordIdIs(qint32 id)
 {
     return gDataAccess->recordId() == id;
+}
+
+// Makes one of the editor's tables current. A table that is not open (the
+// table opener passes over a file that does not open) is opened once more:
+// that also gives the engine's reason when it still fails. False after
+// telling the operator which file failed and why.
+bool makeCurrent(const QString& path, const QString& alias)
+{
+    DataAccess& data = *gDataAccess;
+    if (data.selectTable(path))
+        return true;
+    if (data.openTable(path, QString(), 0, alias) && data.selectTable(path))
+        return true;
+    ui::messageBox(QStringLiteral("打开表文件“%1”失败，没有进行这次操作。").arg(QFileInfo(path).fileName()),
+                   ui::MessageIcon::Stop, ui::MessageButtons::Ok, QStringLiteral("错误"),
+                   tableDatabaseOf(data).lastError());
+    return false;
+}
+
+bool writeValue(DataAccess& data, const QString& field, const FieldValue& value)
+{
+    const FieldValue::Data& v = value.data();
+    switch (value.kind()) {
+    case FieldKind::Text: return data.writeText(field, std::get<QString>(v));
+    case FieldKind::Bool: return data.writeBool(field, std::get<bool>(v));
+    case FieldKind::DateTime: return data.writeDateTime(field, std::get<double>(v));
+    case FieldKind::Bytes: return data.writeBytes(field, std::get<QByteArray>(v));
+    default: return data.writeNumber(field, std::get<double>(v));
+    }
+}
+
+// Texts that differ only in blanks at their ends name the same employee or
+// category value: the operator cannot tell them apart in a list.
+bool sameEndsTrimmed(const QString& stored, const QString& trimmedWanted)
+{
+    return stored.trimmed() == trimmedWanted;
 }
 
 }  // namespace
@@ -111,20 +154,28 @@ EmployeeInfoWindow::EmployeeInfoWindow()
     label(QStringLiteral("身份证号："), 身份证号编辑框, group);
     银行名组合框 = create<ui::ComboBox>(QStringLiteral("银行名组合框"), 49, 68, 99, 20, group);
     {
-        // "银行名称" and its "：" are two labels.
-        QLabel* colon = label(QStringLiteral("："), 银行名组合框, group);
+        // "银行名称" and its "：" are two labels, in the narrow room left of
+        // the box: the name in a smaller font where needed, the colon's dots
+        // (the ink of the full-width glyph) right after it. Neither covers
+        // the other.
         auto* name = new QLabel(QStringLiteral("银行名称"), group);
-        // The room left of the box is narrow: a smaller font rather than a cut-off name.
+        auto* colon = new QLabel(QStringLiteral("："), group);
+        const int left = 2;                       // clear of the group box's frame
+        const int right = 银行名组合框->x() - 2;  // where the other labels end
+        const QRect dots = colon->fontMetrics().tightBoundingRect(colon->text());
+        auto nameWidth = [name] { return name->fontMetrics().horizontalAdvance(name->text()); };
         QFont font = name->font();
-        while (name->fontMetrics().horizontalAdvance(name->text()) + 1 > colon->x() && font.pointSizeF() > 8) {
+        while (left + nameWidth() + 1 + dots.width() > right && font.pointSizeF() > 7) {
             font.setPointSizeF(font.pointSizeF() - 0.5);
             name->setFont(font);
         }
-        // What still does not fit runs into the blank half of the full-width colon.
-        const int width = name->fontMetrics().horizontalAdvance(name->text()) + 1;
-        name->setGeometry(std::max(0, colon->x() - width), colon->y(), width, colon->height());
-        colon->raise();
+        const int nameRight = right - dots.width() - 1;
+        const int top = 银行名组合框->y();
+        const int height = 银行名组合框->height();
+        name->setGeometry(left, top, nameRight - left, height);
         name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        colon->setGeometry(nameRight + 1 - dots.left(), top, dots.right() + 2, height);
+        colon->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     银行号编辑框 = create<ui::EditBox>(QStringLiteral("银行号编辑框"), 212, 67, 255, 20, group);
     label(QStringLiteral("银行帐号："), 银行号编辑框, group);
@@ -160,6 +211,7 @@ EmployeeInfoWindow::EmployeeInfoWindow()
     label(QStringLiteral("工作工龄："), 工作工龄编辑框, group);
     备注编辑框 = create<ui::EditBox>(QStringLiteral("备注编辑框"), 49, 275, 520, 64, group);
     备注编辑框->setMultiLine(true);
+    备注编辑框->textEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     label(QStringLiteral("备注："), 备注编辑框, group)->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     // A new employee's dates start at today, not at the day-number origin.
@@ -211,20 +263,27 @@ QString EmployeeInfoWindow::categoryTablePath()
     return gRunDirectory + QStringLiteral("数据库/员工信息类别.edb");
 }
 
-void EmployeeInfoWindow::selectEmployeeTable()
+bool EmployeeInfoWindow::selectEmployeeTable()
 {
-    gDataAccess->selectTable(employeeTablePath());
+    return makeCurrent(employeeTablePath(), kEmployeeAlias);
 }
 
-void EmployeeInfoWindow::selectCategoryTable()
+bool EmployeeInfoWindow::selectCategoryTable()
 {
-    gDataAccess->selectTable(categoryTablePath());
+    return makeCurrent(categoryTablePath(), QString());
 }
 
 void EmployeeInfoWindow::onCreated()
 {
     replaceCurrentDataAccess();
     openAllTables();
+    // Without any one of its tables the editor would show or write another
+    // table's records: it closes after telling which one failed.
+    if (!selectEmployeeTable() || !makeCurrent(departmentTablePath(), kDepartmentTableAlias)
+        || !selectCategoryTable()) {
+        destroyWindow();
+        return;
+    }
     fillCategoryLists();
     if (gEmployeeFormMode == 1) {
         onNewClicked();
@@ -233,7 +292,8 @@ void EmployeeInfoWindow::onCreated()
     // A 新增 left unsaved by an earlier opening must not turn a renumbering
     // of the employee shown now into an added copy.
     gNewEmployeePending = 0;
-    selectEmployeeTable();
+    if (!selectEmployeeTable())
+        return;
     gDataAccess->first();
     findEmployee(gEmployeeId);  // a miss leaves the first record current
     showRecord();
@@ -251,7 +311,8 @@ void EmployeeInfoWindow::onCloseClicked()
 
 void EmployeeInfoWindow::fillCategoryLists()
 {
-    selectCategoryTable();
+    if (!selectCategoryTable())
+        return;
     const std::pair<ui::ComboBox*, QString> lists[] = {
         {学历组合框, kEducation}, {籍贯组合框, kNativePlace}, {银行名组合框, kBankName}, {职务组合框, kDuty}};
     for (const auto& [box, category] : lists) {
@@ -274,6 +335,7 @@ void EmployeeInfoWindow::showRecord()
 void EmployeeInfoWindow::showFields()
 {
     DataAccess& data = *gDataAccess;
+    m_shownRecordId = data.recordId();
     编号编辑框->setText(data.readText(kNumber));
     姓名编辑框->setText(data.readText(kName));
     性别组合框->setCurrentIndex(data.readBool(kSex) ? 0 : 1);
@@ -302,7 +364,10 @@ void EmployeeInfoWindow::showFields()
 
 void EmployeeInfoWindow::showDepartmentName()
 {
-    selectDepartmentTable(*gDataAccess);
+    if (!makeCurrent(departmentTablePath(), kDepartmentTableAlias)) {
+        部门编辑框->setText(QString());
+        return;
+    }
     gDataAccess->first();
     // An empty code names no department, whatever the department table holds.
     const bool found = !gEmployeeDepartmentCode.isEmpty()
@@ -332,7 +397,8 @@ bool EmployeeInfoWindow::isBankEntry()
 
 void EmployeeInfoWindow::showCategoryTexts()
 {
-    selectCategoryTable();
+    if (!selectCategoryTable())
+        return;
     const std::pair<ui::ComboBox*, bool (*)()> lookups[] = {{学历组合框, &EmployeeInfoWindow::isEducationEntry},
                                                             {籍贯组合框, &EmployeeInfoWindow::isNativePlaceEntry},
                                                             {职务组合框, &EmployeeInfoWindow::isDutyEntry},
@@ -345,14 +411,16 @@ void EmployeeInfoWindow::showCategoryTexts()
 
 void EmployeeInfoWindow::onFirstClicked()
 {
-    selectEmployeeTable();
+    if (!selectEmployeeTable())
+        return;
     gDataAccess->goToRecord(1);
     showRecord();
 }
 
 void EmployeeInfoWindow::onPreviousClicked()
 {
-    selectEmployeeTable();
+    if (!selectEmployeeTable())
+        return;
     gDataAccess->skip(-1);
     if (gDataAccess->isBeforeFirst())
         gDataAccess->skip(1);
@@ -361,7 +429,8 @@ void EmployeeInfoWindow::onPreviousClicked()
 
 void EmployeeInfoWindow::onNextClicked()
 {
-    selectEmployeeTable();
+    if (!selectEmployeeTable())
+        return;
     gDataAccess->skip(1);
     if (gDataAccess->isAfterLast())
         gDataAccess->skip(-1);
@@ -370,7 +439,8 @@ void EmployeeInfoWindow::onNextClicked()
 
 void EmployeeInfoWindow::onLastClicked()
 {
-    selectEmployeeTable();
+    if (!selectEmployeeTable())
+        return;
     gDataAccess->goToRecord(gDataAccess->recordCount());
     showRecord();
 }
@@ -386,6 +456,7 @@ void EmployeeInfoWindow::onNewClicked()
     for (ui::EditBox* box : {身份证号编辑框, 银行号编辑框, 电话编辑框, 电邮编辑框, 邮编编辑框, 年龄编辑框})
         box->setText(QString());
     像片图片框->setPicture(QByteArray());
+    m_shownRecordId = 0;
     gNewEmployeePending = 1;
     gEmployeeId.clear();
     // The new employee is saved with what the boxes show: no department and
@@ -404,6 +475,15 @@ void EmployeeInfoWindow::onPhotoDoubleClicked()
                            QStringLiteral("所有文件(*.*)|*.*|位图(*.bmp)|*.bmp|JPGE(*.jpg)|*.jpg"));
     if (!path)
         return;
+    auto refuse = [] {
+        ui::messageBox(QStringLiteral("像片文件不能大于16MB，像片没有改变。"), ui::MessageIcon::Exclamation,
+                       ui::MessageButtons::Ok, QStringLiteral("提示"));
+    };
+    // A file that is too big is not read at all.
+    if (QFileInfo(*path).size() > kPhotoLimit) {
+        refuse();
+        return;
+    }
     QFile file(*path);
     // A file that cannot be read leaves the picture as it was.
     if (!file.open(QIODevice::ReadOnly))
@@ -411,6 +491,10 @@ void EmployeeInfoWindow::onPhotoDoubleClicked()
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
+    if (bytes.size() > kPhotoLimit) {  // it grew since
+        refuse();
+        return;
+    }
     像片图片框->setPicture(bytes);
 }
 
@@ -421,24 +505,34 @@ void EmployeeInfoWindow::onSelectDepartmentClicked()
 
 bool EmployeeInfoWindow::findShownEmployee()
 {
-    selectEmployeeTable();
     gDataAccess->first();
-    return !gEmployeeId.isEmpty() && findEmployee(gEmployeeId);
+    const int id = m_shownRecordId;
+    return id != 0 && findNextAccepted([id] { return currentRecordIdIs(id); });
+}
+
+bool EmployeeInfoWindow::numberTaken(const QString& number)
+{
+    TableDatabase& db = tableDatabaseOf(*gDataAccess);
+    const QString wanted = number.trimmed();
+    db.first();
+    return db.findNext([&db, &wanted] { return sameEndsTrimmed(db.readText(kNumber), wanted); });
 }
 
 void EmployeeInfoWindow::onDeleteClicked()
 {
-    selectEmployeeTable();
+    if (!selectEmployeeTable())
+        return;
     // In the new-record state (or on an empty table) the boxes show no record: nothing to delete.
-    if (gEmployeeId.isEmpty())
+    if (m_shownRecordId == 0)
         return;
     if (ui::messageBox(QStringLiteral("是否要彻底删除这条记录？"), ui::MessageIcon::Question,
                        ui::MessageButtons::YesNo, QStringLiteral("提示"))
         != ui::MessageAnswer::Yes)
         return;
+    if (!selectEmployeeTable())
+        return;
     if (findShownEmployee())
         gDataAccess->deleteRecord();
-    selectEmployeeTable();
     showRecord();
 }
 
@@ -456,57 +550,115 @@ void EmployeeInfoWindow::onSaveClicked()
         refuseNumber(kEmptyNumber);
         return;
     }
-    selectEmployeeTable();
+    // Both tables a save writes, and every value, before anything is written.
+    if (!selectCategoryTable() || !selectEmployeeTable() || !checkValues(number) || !selectEmployeeTable())
+        return;
     gDataAccess->first();
     if (number == gEmployeeId) {
         saveRecord();
         return;
     }
-    if (findEmployee(number)) {
+    if (numberTaken(number)) {
         refuseNumber(kTakenNumber);
         return;
     }
-    if (gNewEmployeePending == 1) {
+    if (gNewEmployeePending == 1 || !findShownEmployee()) {
+        // A new employee; also when the boxes belong to no stored record (an
+        // empty table, the shown employee gone): never into the record that
+        // happens to be current.
         if (!gDataAccess->appendBlankRecord())
             return;
         gNewEmployeePending = 0;
-    } else if (!findShownEmployee()) {
-        // The boxes belong to no stored record (an empty table, the shown
-        // employee gone): they are saved as a new employee, never into the
-        // record that happens to be current.
-        selectEmployeeTable();
-        if (!gDataAccess->appendBlankRecord())
-            return;
+        m_shownRecordId = gDataAccess->recordId();
     }
     gDataAccess->writeText(kNumber, number);
     gEmployeeId = number;
     saveRecord();
 }
 
-bool EmployeeInfoWindow::saveRecord()
+QList<EmployeeInfoWindow::FieldWrite> EmployeeInfoWindow::employeeValues() const
 {
-    resolveCategoryIds();
-    return storeFields();
+    return {
+        {kName, FieldValue::text(姓名编辑框->text())},
+        {kSex, FieldValue::boolean(性别组合框->currentIndex() == 0)},
+        {kAge, FieldValue::number(textToNumber(年龄编辑框->text()))},
+        {kAddress, FieldValue::text(地址编辑框->text())},
+        {kTelephone, FieldValue::text(电话编辑框->text())},
+        {kPostCode, FieldValue::text(邮编编辑框->text())},
+        {kEmail, FieldValue::text(电邮编辑框->text())},
+        {kIdCard, FieldValue::text(身份证号编辑框->text())},
+        {kMarried, FieldValue::boolean(婚否组合框->currentIndex() == 1)},
+        {kBankAccount, FieldValue::text(银行号编辑框->text())},
+        {kPhoto, FieldValue::bytes(像片图片框->picture())},
+        {kRemarks, FieldValue::text(备注编辑框->text())},
+        {kDepartmentCode, FieldValue::text(gEmployeeDepartmentCode)},
+        {kEducation, FieldValue::number(gEducationEntryId)},
+        {kNativePlace, FieldValue::number(gNativePlaceEntryId)},
+        {kDuty, FieldValue::number(gDutyEntryId)},
+        {kBankName, FieldValue::number(gBankEntryId)},
+        {kBirth, FieldValue::dateTime(出生日期日期框->value())},
+        {kJoined, FieldValue::dateTime(本单位工作时间日期框->value())},
+        {kStarted, FieldValue::dateTime(参加工作时间日期框->value())},
+        {kYearsHere, FieldValue::number(textToNumber(本单位工作工龄编辑框->text()))},
+        {kYearsWorking, FieldValue::number(textToNumber(工作工龄编辑框->text()))},
+    };
 }
 
-void EmployeeInfoWindow::resolveCategoryIds()
+bool EmployeeInfoWindow::checkValues(const QString& number)
 {
-    selectCategoryTable();
+    TableDatabase& db = tableDatabaseOf(*gDataAccess);
+    auto refuse = [&db](const QString& field) {
+        ui::messageBox(QStringLiteral("字段“%1”不能保存这个值，没有保存任何内容。").arg(field), ui::MessageIcon::Stop,
+                       ui::MessageButtons::Ok, QStringLiteral("错误"), db.lastError());
+        return false;
+    };
+    // The employee table is current. The category ids the save writes are
+    // ids of entries, which their fields always hold.
+    if (!db.canHold(kNumber, FieldValue::text(number)))
+        return refuse(kNumber);
+    for (const FieldWrite& write : employeeValues()) {
+        if (!db.canHold(write.field, write.value))
+            return refuse(write.field);
+    }
+    if (!selectCategoryTable())
+        return false;
+    const std::pair<ui::ComboBox*, QString> boxes[] = {
+        {学历组合框, kEducation}, {籍贯组合框, kNativePlace}, {银行名组合框, kBankName}, {职务组合框, kDuty}};
+    for (const auto& [box, category] : boxes) {
+        if (!db.canHold(kEntryText, FieldValue::text(box->text())))
+            return refuse(category);
+    }
+    return true;
+}
+
+bool EmployeeInfoWindow::saveRecord()
+{
+    return resolveCategoryIds() && storeFields();
+}
+
+bool EmployeeInfoWindow::resolveCategoryIds()
+{
+    if (!selectCategoryTable())
+        return false;
+    TableDatabase& db = tableDatabaseOf(*gDataAccess);
     const std::tuple<ui::ComboBox*, QString, qint32*> rows[] = {{学历组合框, kEducation, &gEducationEntryId},
                                                                 {籍贯组合框, kNativePlace, &gNativePlaceEntryId},
                                                                 {银行名组合框, kBankName, &gBankEntryId},
                                                                 {职务组合框, kDuty, &gDutyEntryId}};
     bool added = false;
     for (const auto& [box, category, id] : rows) {
-        gDataAccess->first();
+        db.first();
         const QString text = box->text();
-        // An emptied box means no entry.
-        if (text.isEmpty()) {
+        const QString wanted = text.trimmed();
+        // An emptied box (or one of blanks only) means no entry.
+        if (wanted.isEmpty()) {
             *id = 0;
             continue;
         }
-        if (findRecord(*gDataAccess, {{kCategory, OperatorCode::Equal, category},
-                                      {kEntryText, OperatorCode::Equal, text}})) {
+        const QString& kind = category;
+        if (db.findNext([&db, &kind, &wanted] {
+                return db.readText(kCategory) == kind && sameEndsTrimmed(db.readText(kEntryText), wanted);
+            })) {
             *id = gDataAccess->recordId();
         } else if (gDataAccess->appendBlankRecord()) {
             gDataAccess->writeText(kEntryText, text);
@@ -520,36 +672,17 @@ void EmployeeInfoWindow::resolveCategoryIds()
     // to them, so a crash between the two leaves at most an unused entry,
     // never an id that names no entry (and would be handed out again).
     if (added)
-        tableDatabaseOf(*gDataAccess).commit(categoryTablePath());
+        db.commit(categoryTablePath());
+    return true;
 }
 
 bool EmployeeInfoWindow::storeFields()
 {
-    if (!findShownEmployee())
+    if (!selectEmployeeTable() || !findShownEmployee())
         return false;
     DataAccess& data = *gDataAccess;
-    data.writeText(kName, 姓名编辑框->text());
-    data.writeBool(kSex, 性别组合框->currentIndex() == 0);
-    data.writeNumber(kAge, textToNumber(年龄编辑框->text()));
-    data.writeText(kAddress, 地址编辑框->text());
-    data.writeText(kTelephone, 电话编辑框->text());
+    for (const FieldWrite& write : employeeValues())
+        writeValue(data, write.field, write.value);
     电话编辑框->setText(data.readText(kTelephone));
-    data.writeText(kPostCode, 邮编编辑框->text());
-    data.writeText(kEmail, 电邮编辑框->text());
-    data.writeText(kIdCard, 身份证号编辑框->text());
-    data.writeBool(kMarried, 婚否组合框->currentIndex() == 1);
-    data.writeText(kBankAccount, 银行号编辑框->text());
-    data.writeBytes(kPhoto, 像片图片框->picture());
-    data.writeText(kRemarks, 备注编辑框->text());
-    data.writeText(kDepartmentCode, gEmployeeDepartmentCode);
-    data.writeNumber(kEducation, gEducationEntryId);
-    data.writeNumber(kNativePlace, gNativePlaceEntryId);
-    data.writeNumber(kDuty, gDutyEntryId);
-    data.writeNumber(kBankName, gBankEntryId);
-    data.writeDateTime(kBirth, 出生日期日期框->value());
-    data.writeDateTime(kJoined, 本单位工作时间日期框->value());
-    data.writeDateTime(kStarted, 参加工作时间日期框->value());
-    data.writeNumber(kYearsHere, textToNumber(本单位工作工龄编辑框->text()));
-    data.writeNumber(kYearsWorking, textToNumber(工作工龄编辑框->text()));
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/tabledatabase.h"
 #include "ui/window.h"
 
+#include <QList>
 #include <QString>
 
 class QGroupBox;
@@ -30,11 +32,18 @@ class PictureBox;
 //   gEmployeeDepartmentCode  the 部门编码 a save writes (the department
 //                            choice window sets it)
 //   g*EntryId                the category ids a save writes
-// Invariant: every lookup by an employee number or a category value goes
-// through the safe lookup, so a save writes only into the record whose
-// number is gEmployeeId, or into the one it has just appended.
+// The window itself keeps the record id of the employee record the boxes
+// belong to (0 while they belong to none): a save writes only into that
+// record or into the one it has just appended, a delete removes only that
+// record, whatever its number.
 // After a record is shown the category table is current: every handler that
 // works on employees makes the employee table current first.
+// The editor works on three tables (employees, categories, departments).
+// Each making current is checked: a table that is not open is opened once
+// more, and when it still fails the operator is told which file and why,
+// and the action stops before anything is written. Opening the window stops
+// (the window closes) when one of the three cannot be opened.
+// A save checks every value against its field before it writes anything.
 class EmployeeInfoWindow : public ui::Window {
     Q_OBJECT
 
@@ -99,15 +108,28 @@ private:
     void showFields();
     void showDepartmentName();
     void showCategoryTexts();
-    void selectEmployeeTable();
-    void selectCategoryTable();
+    bool selectEmployeeTable();
+    bool selectCategoryTable();
 
+    // One value of a save and the field it goes into.
+    struct FieldWrite {
+        QString field;
+        FieldValue value;
+    };
+    // What a save writes into the employee record, in the order written
+    // (员工编号 apart, which only a new number writes).
+    QList<FieldWrite> employeeValues() const;
+    // Whether every field can hold what the save would write into it; tells
+    // the operator about the first that cannot.
+    bool checkValues(const QString& number);
     bool saveRecord();
-    void resolveCategoryIds();
+    bool resolveCategoryIds();
     bool storeFields();
-    // Makes the record whose 员工编号 is gEmployeeId current; false (and no
-    // record of another employee current on purpose) when there is none.
+    // With the employee table current, makes the record the boxes belong to
+    // current; false when they belong to none or it is gone.
     bool findShownEmployee();
+    // Whether some employee carries the number, end blanks not counted.
+    bool numberTaken(const QString& number);
     void refuseNumber(const QString& message);
 
     static bool isEducationEntry();
@@ -116,4 +138,6 @@ private:
     static bool isBankEntry();
 
     QLabel* label(const QString& text, const QWidget* control, QWidget* container = nullptr);
+
+    int m_shownRecordId = 0;
 };

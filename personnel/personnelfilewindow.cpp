@@ -1,6 +1,7 @@
 #include "personnel/personnelfilewindow.h"
 
 #include "data/conversions.h"
+#include "data/localdataaccess.h"
 #include "data/recordlookup.h"
 #include "personnel/departmenttree.h"
 #include "personnel/employeeinfowindow.h"
@@ -27,9 +28,24 @@ bool isNumberCode(int code)
     return code == 2 || code == 3 || code == 4 || code == 5 || code == 17 || code == 20;
 }
 
+const QString kNumberField = QStringLiteral("员工编号");
+
 QString employeeTablePath()
 {
     return gRunDirectory + QStringLiteral("数据库/员工信息.edb");
+}
+
+// A list cell as the fill writes it: numbers through the number-to-text conversion.
+QString cellValue(DataAccess& data, const QString& field, bool numeric)
+{
+    return numeric ? numberToText(data.readNumber(field)) : data.readText(field);
+}
+
+// With the employee table current, makes the record with this id current.
+bool findRecordById(DataAccess& data, int recordId)
+{
+    data.first();
+    return recordId != 0 && tableDatabaseOf(data).findNext([&data, recordId] { return data.recordId() == recordId; });
 }
 
 }  // namespace
@@ -143,14 +159,15 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
         numeric[c] = isNumberCode(data.fieldTypeCode(0, gPersonnelColumnFields.at(c)));
     QList<QStringList> rows;
     rows.reserve(data.recordCount());
+    QList<int> recordIds;
+    recordIds.reserve(data.recordCount());
     auto addRow = [&] {
         QStringList cells;
         cells.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            const QString& field = gPersonnelColumnFields.at(c);
-            cells.append(numeric[c] ? numberToText(data.readNumber(field)) : data.readText(field));
-        }
+        for (int c = 0; c < columns; ++c)
+            cells.append(cellValue(data, gPersonnelColumnFields.at(c), numeric[c]));
         rows.append(cells);
+        recordIds.append(data.recordId());
     };
 
     if (byDepartment) {
@@ -174,7 +191,35 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
         }
     }
     超级列表框1->appendRows(rows);
+    for (int r = 0; r < recordIds.size(); ++r)
+        超级列表框1->setRowValue(r, recordIds.at(r));
     data.closeTable(path);
+}
+
+bool PersonnelFileWindow::selectedRowIsCurrent()
+{
+    const int row = 超级列表框1->currentRow();
+    const int column = employeeIdColumn();
+    if (row < 0 || column < 0)
+        return true;
+    DataAccess& data = *gDataAccess;
+    const QString& path = gPersonnelTablePath;
+    data.openTable(path);
+    bool current = true;
+    if (data.selectTable(path)) {
+        const QString& field = gPersonnelColumnFields.at(column);
+        current = findRecordById(data, 超级列表框1->rowValue(row))
+            && cellValue(data, field, isNumberCode(data.fieldTypeCode(0, field))) == 超级列表框1->cellText(row, column);
+    }
+    data.closeTable(path);
+    return current;
+}
+
+void PersonnelFileWindow::refillOutOfDateList()
+{
+    ui::messageBox(QStringLiteral("列表已过时：这条记录已被修改或删除。列表已重新载入，请重新选择。"),
+                   ui::MessageIcon::Information, ui::MessageButtons::Ok, QStringLiteral("提示"));
+    onDepartmentTreeSelected();
 }
 
 void PersonnelFileWindow::onDepartmentTreeSelected()
@@ -190,7 +235,7 @@ void PersonnelFileWindow::onDepartmentTreeSelected()
     loadList(gPersonnelDepartmentCodes.value(position - 1), true);
 }
 
-bool PersonnelFileWindow::runEmployeeAction(int mode, const QString& id)
+bool PersonnelFileWindow::runEmployeeAction(int mode, const QString& id, int recordId)
 {
     if (mode != 3) {
         gEmployeeFormMode = mode;
@@ -203,9 +248,13 @@ bool PersonnelFileWindow::runEmployeeAction(int mode, const QString& id)
     data.openTable(path);
     // No id, or the table not current: nothing is deleted from any table.
     bool found = false;
-    if (!id.isEmpty() && data.selectTable(path)) {
-        data.first();
-        found = findRecord(data, {{QStringLiteral("员工编号"), OperatorCode::Equal, id}});
+    if (data.selectTable(path)) {
+        if (recordId != 0) {
+            found = findRecordById(data, recordId) && data.readText(kNumberField) == id;
+        } else if (!id.isEmpty()) {
+            data.first();
+            found = findRecord(data, {{kNumberField, OperatorCode::Equal, id}});
+        }
     }
     const bool deleted = found && data.deleteRecord();
     data.closeTable(path);
@@ -230,6 +279,10 @@ void PersonnelFileWindow::onAddSelected()
 
 void PersonnelFileWindow::onModifySelected()
 {
+    if (!selectedRowIsCurrent()) {
+        refillOutOfDateList();
+        return;
+    }
     runEmployeeAction(2, selectedEmployeeId());
     onDepartmentTreeSelected();
 }
@@ -245,12 +298,22 @@ void PersonnelFileWindow::onDeleteSelected()
                        ui::MessageButtons::YesNo, QStringLiteral("提示"))
         != ui::MessageAnswer::Yes)
         return;
-    runEmployeeAction(3, selectedEmployeeId());
+    if (!selectedRowIsCurrent()) {
+        refillOutOfDateList();
+        return;
+    }
+    // The row's own record: another one carrying the same number stays.
+    const int row = 超级列表框1->currentRow();
+    runEmployeeAction(3, selectedEmployeeId(), employeeIdColumn() < 0 ? 0 : 超级列表框1->rowValue(row));
     onDepartmentTreeSelected();
 }
 
 void PersonnelFileWindow::onPrintSelected()
 {
+    if (!selectedRowIsCurrent()) {
+        refillOutOfDateList();
+        return;
+    }
     openPersonalTemplate(employeeTablePath(), gRunDirectory + QStringLiteral("数据库/表格模板.grd"),
                          selectedEmployeeId(), QStringLiteral("8;2;2;2;2;3;3;4;4;5;5;6;6;7;7;8;8;22"),
                          QStringLiteral("2;9;2;4;6;2;6;2;6;2;6;2;6;2;8;4;7;1"),

@@ -24,6 +24,11 @@ class TreeView;
 // every add, modify and delete.
 // Tree items: the departments as loadDepartmentTree gives them (item value =
 // index into gPersonnelDepartmentCodes) and, last, "显示全部" without a value.
+// Each list row's hidden value is the record id of the employee it was
+// filled from. Another window (a second 人事档案, the editor opened from it)
+// may renumber or delete that employee meanwhile: modify, delete and print
+// first check that the record still carries the row's number, and otherwise
+// do nothing but say that the list is out of date and refill it.
 class PersonnelFileWindow : public ui::Window {
     Q_OBJECT
 
@@ -42,7 +47,9 @@ public:
     int employeeIdColumn() const;
     // The 员工编号 of the current row; "" with no current row or no such column.
     QString selectedEmployeeId() const;
-    bool runEmployeeAction(int mode, const QString& id);
+    // Mode 3 deletes: with a recordId, that record if it still carries the
+    // id; without one, the first record carrying the id ("" deletes nothing).
+    bool runEmployeeAction(int mode, const QString& id, int recordId = 0);
     void openPersonalTemplate(const QString& tablePath, const QString& templatePath, const QString& id,
                               const QString& rows, const QString& columns, const QString& fields);
 
@@ -62,4 +69,11 @@ protected:
 private:
     void onListItemActivated();
     void onListContextMenu();
+
+    // Whether the current row still names its employee; true without a
+    // current row or a number column (the action then gets the id "") and
+    // when the table cannot be read (the action meets that itself).
+    bool selectedRowIsCurrent();
+    // Tells the operator that the list is out of date, and refills it.
+    void refillOutOfDateList();
 };

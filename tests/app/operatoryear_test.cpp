@@ -148,8 +148,8 @@ const QList<Staff>& organisation()
         {u("E001"), u("张伟"), u("会计科"), u("001001001"), u("1980-03-15"), u("管理人员")},
         {u("E002"), u("李娜"), u("销售部"), u("001002"), u("1990-07-01"), u("管理人员")},
         {u("E003"), u("王强"), u("生产部"), u("002001"), u("1985-12-31"), u("工人")},
-        // A number that ends in a blank is another employee's.
-        {u("E003 "), u("王强强"), u("生产部"), u("002001"), u("1999-02-28"), u("工人")},
+        // A number that begins with another employee's is another employee's.
+        {u("E0031"), u("王强强"), u("生产部"), u("002001"), u("1999-02-28"), u("工人")},
         {u("E004"), u("赵敏"), u("财务部"), u("001001"), u("1975-05-20"), u("工人")},
     };
     return staff;
@@ -555,7 +555,7 @@ protected:
         QStringList schemes;
         for (bool on = db.first(); on && !db.isAfterLast(); on = db.skip(1))
             schemes.append(db.readText(u("员工编号")) + u("=") + QString::number(db.readNumber(u("套帐编号"))));
-        EXPECT_EQ(schemes, (QStringList{u("E001=1"), u("E002=1"), u("E003=2"), u("E003 =2"), u("E004=2")}));
+        EXPECT_EQ(schemes, (QStringList{u("E001=1"), u("E002=1"), u("E003=2"), u("E0031=2"), u("E004=2")}));
     }
 
     // The wage records as "number|year|month|scheme|amounts in field order".
@@ -581,7 +581,7 @@ protected:
                                    u("E002|2026|1|1|0|120|800|3000|3680"),
                                    u("E004|2026|1|2|450|0|0|2000|2205"),
                                    u("E003|2026|1|2|450|0|0|2000|2205"),
-                                   u("E003 |2026|1|2|450|0|0|2000|2205"),
+                                   u("E0031|2026|1|2|450|0|0|2000|2205"),
                                }));
             queryChangeAndDelete(w);
             w.destroyWindow();
@@ -593,7 +593,7 @@ protected:
                                u("E001|2026|1|1|0|120|1000|3000|3880"),
                                u("E004|2026|1|2|450|0|0|2000|2205"),
                                u("E003|2026|1|2|450|0|0|2000|2205"),
-                               u("E003 |2026|1|2|450|0|0|2000|2205"),
+                               u("E0031|2026|1|2|450|0|0|2000|2205"),
                            }));
     }
 

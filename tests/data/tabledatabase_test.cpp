@@ -475,6 +475,8 @@ TEST_F(EngineTest, WritesKeepTheRangeOfEveryKind)
         const QString name = QString::fromUtf8(c.field);
         SCOPED_TRACE(testing::Message() << c.field << " case " << (&c - cases));
         ASSERT_TRUE(db.appendBlank());
+        // The up-front check gives the write's answer without writing.
+        EXPECT_EQ(db.canHold(name, c.value), c.accepted);
         EXPECT_EQ(db.write(name, c.value), c.accepted);
         EXPECT_EQ(db.lastError().isEmpty(), c.accepted) << db.lastError().toStdString();
         EXPECT_EQ(db.read(name).data(), c.stored);

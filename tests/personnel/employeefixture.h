@@ -152,21 +152,36 @@ protected:
     {
         QStringList values;
         eachRecord(employeePath(), [&] {
-            if (db.readText(QStringLiteral("员工编号")) != number)
-                return;
-            const FieldKind kind = db.fieldKind(field);
-            if (kind == FieldKind::Bool)
-                values << (db.readBool(field) ? QStringLiteral("true") : QStringLiteral("false"));
-            else if (kind == FieldKind::Bytes)
-                values << QString::fromLatin1(db.readBytes(field).toHex());
-            else if (kind == FieldKind::DateTime)
-                values << QString::number(db.readDateTime(field));
-            else if (isNumberKind(kind))
-                values << QString::number(db.readNumber(field));
-            else
-                values << db.readText(field);
+            if (db.readText(QStringLiteral("员工编号")) == number)
+                values << fieldText(field);
         });
         return values;
+    }
+    // A field of the current record as text (numbers and bools as the engine gives them).
+    QString fieldText(const QString& field)
+    {
+        const FieldKind kind = db.fieldKind(field);
+        if (kind == FieldKind::Bool)
+            return db.readBool(field) ? QStringLiteral("true") : QStringLiteral("false");
+        if (kind == FieldKind::Bytes)
+            return QString::fromLatin1(db.readBytes(field).toHex());
+        if (kind == FieldKind::DateTime)
+            return QString::number(db.readDateTime(field));
+        if (isNumberKind(kind))
+            return QString::number(db.readNumber(field));
+        return db.readText(field);
+    }
+    // Every record of a table, every field, one line a record.
+    QStringList dump(const QString& path)
+    {
+        QStringList lines;
+        eachRecord(path, [&] {
+            QStringList cells;
+            for (int f = 1; f <= db.fieldCount(); ++f)
+                cells << fieldText(db.fieldName(f));
+            lines << cells.join(QLatin1Char('|'));
+        });
+        return lines;
     }
     QString storedOne(const QString& number, const QString& field)
     {

@@ -10,7 +10,12 @@
 #include "ui/listbox.h"
 #include "ui/picturebox.h"
 
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTemporaryFile>
 
@@ -228,6 +233,7 @@ TEST_F(EmployeeEditorTest, SteppingToBytesThatAreNoPictureShowsNoPicture)
 TEST_F(EmployeeEditorTest, NumberChecksRefuseWithTheirMessagesAndWriteNothing)
 {
     addThree();
+    addEmployees({{.number = u("E4 "), .name = u("带空格")}});
     struct Case {
         const char* name;
         bool newRecord;
@@ -240,6 +246,11 @@ TEST_F(EmployeeEditorTest, NumberChecksRefuseWithTheirMessagesAndWriteNothing)
         {"another's", false, "E3", kTaken},
         {"after 新增, the one shown before", true, "E2", kTaken},
         {"after 新增, another's", true, "E1", kTaken},
+        // Numbers that differ only in blanks at their ends cannot be told apart.
+        {"another's with a blank behind", false, "E3 ", kTaken},
+        {"after 新增, another's with a tab in front", true, "\tE1", kTaken},
+        {"after 新增, one stored with a blank behind", true, "E4", kTaken},
+        {"the shown one's with a blank in front", false, " E2", kTaken},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +267,7 @@ TEST_F(EmployeeEditorTest, NumberChecksRefuseWithTheirMessagesAndWriteNothing)
         ASSERT_EQ(session.messages().size(), 1 + (&c - cases));
         EXPECT_EQ(session.messages().last().title, u("错误"));
         EXPECT_EQ(session.messages().last().icon, ui::MessageIcon::Stop);
-        EXPECT_EQ(storedNumbers(), (QStringList{u("E1"), u("E2"), u("E3")}));
+        EXPECT_EQ(storedNumbers(), (QStringList{u("E1"), u("E2"), u("E3"), u("E4 ")}));
         EXPECT_EQ(storedOne(u("E2"), u("员工姓名")), u("李四"));
     }
 }
@@ -371,26 +382,49 @@ TEST_F(EmployeeEditorTest, SavingOnAnEmptyTableAddsTheEmployee)
     EXPECT_EQ(storedNumbers(), QStringList{u("F1")});
 }
 
-TEST_F(EmployeeEditorTest, TypedCategoryValuesAreAddedOnceAndFoundExactly)
+// A typed value is looked up with the blanks at its ends and at the stored
+// texts' ends not counted, and only a value not found that way is added (as
+// typed); the rest of the text counts as it is.
+TEST_F(EmployeeEditorTest, TypedCategoryValuesAreAddedOnceAndFoundWithoutEndBlanks)
 {
     addThree();
+    const int shanghai = addCategory(u("籍贯"), u(" 上海 "));
     const QStringList before = storedCategories();
+    struct Case {
+        ui::ComboBox* EmployeeInfoWindow::*box;
+        const char* typed;
+        const char* field;
+        int found;  // the entry's id; 0: a new entry
+    };
+    const Case cases[] = {
+        {&EmployeeInfoWindow::学历组合框, "博士", "学历", 0},
+        {&EmployeeInfoWindow::籍贯组合框, "上海\t", "籍贯", shanghai},
+        {&EmployeeInfoWindow::职务组合框, "经理 and 字段名称=经理", "职务", 0},
+        {&EmployeeInfoWindow::银行名组合框, " 工商银行 ", "银行名称", icbc},
+    };
     openEditor(2, u("E1"), [&](EmployeeInfoWindow& w) {
-        w.学历组合框->setText(u("博士"));
-        w.籍贯组合框->setText(u(" 北京"));              // a blank at the front: not 北京
-        w.职务组合框->setText(u("经理 and 字段名称=经理"));
-        w.银行名组合框->setText(u("工商银行"));          // the existing entry
+        for (const Case& c : cases)
+            (w.*c.box)->setText(u(c.typed));
         w.保存按钮->click();
+        w.保存按钮->click();
+        // A box of blanks only is an emptied box: no entry.
+        w.学历组合框->setText(u("  "));
+        w.保存按钮->click();
+        EXPECT_EQ(gEducationEntryId, 0);
+        w.学历组合框->setText(u("博士"));
         w.保存按钮->click();
         w.关闭按钮->click();
     });
-    const QStringList added = {u("学历/博士"), u("籍贯/ 北京"), u("职务/经理 and 字段名称=经理")};
+    const QStringList added = {u("学历/博士"), u("职务/经理 and 字段名称=经理")};
     EXPECT_EQ(storedCategories(), before + added);
-    EXPECT_EQ(storedOne(u("E1"), u("银行名称")), QString::number(icbc));
+    for (const Case& c : cases) {
+        if (c.found != 0)
+            EXPECT_EQ(storedOne(u("E1"), u(c.field)), QString::number(c.found)) << c.typed;
+    }
     // The ids saved are those of the added entries, shown again on opening.
     openEditor(2, u("E1"), [](EmployeeInfoWindow& w) {
         EXPECT_EQ(w.学历组合框->text(), u("博士"));
-        EXPECT_EQ(w.籍贯组合框->text(), u(" 北京"));
+        EXPECT_EQ(w.籍贯组合框->text(), u(" 上海 "));
         EXPECT_EQ(w.职务组合框->text(), u("经理 and 字段名称=经理"));
         EXPECT_EQ(w.学历组合框->count(), 3);
         w.关闭按钮->click();
@@ -520,6 +554,273 @@ TEST_F(EmployeeEditorTest, PhotoFilesAreStoredAsRead)
     EXPECT_EQ(session.openFiles().at(0).title, u("打开文件"));
     EXPECT_EQ(session.openFiles().at(0).filter, u("所有文件(*.*)|*.*|位图(*.bmp)|*.bmp|JPGE(*.jpg)|*.jpg"));
     EXPECT_EQ(storedOne(u("E1"), u("像片")), QString::fromLatin1(QByteArray("plain words").toHex()));
+}
+
+// --- Every box into its own field ------------------------------------------
+
+// Each box's value reaches its own field, for a new employee and for a save
+// in place: one distinct value per field, so a value written into another
+// field shows in both rows.
+TEST_F(EmployeeEditorTest, EveryBoxRoundTripsIntoItsOwnField)
+{
+    addThree();
+    const QByteArray photo = pictureBytes(Qt::darkCyan);
+    struct Row {
+        const char* field;
+        std::function<void(EmployeeInfoWindow&)> set;
+        QString stored;
+    };
+    const QList<Row> rows = {
+        {"员工姓名", [](EmployeeInfoWindow& w) { w.姓名编辑框->setText(u("名字")); }, u("名字")},
+        {"性别", [](EmployeeInfoWindow& w) { w.性别组合框->chooseItem(0); }, u("true")},
+        {"年龄", [](EmployeeInfoWindow& w) { w.年龄编辑框->setText(u("33")); }, u("33")},
+        {"联系地址", [](EmployeeInfoWindow& w) { w.地址编辑框->setText(u("地址一")); }, u("地址一")},
+        {"邮政编码", [](EmployeeInfoWindow& w) { w.邮编编辑框->setText(u("210001")); }, u("210001")},
+        {"电话", [](EmployeeInfoWindow& w) { w.电话编辑框->setText(u("电话二")); }, u("电话二")},
+        {"电子邮件", [](EmployeeInfoWindow& w) { w.电邮编辑框->setText(u("a@b.example")); }, u("a@b.example")},
+        {"身份证号码", [](EmployeeInfoWindow& w) { w.身份证号编辑框->setText(u("320102")); }, u("320102")},
+        {"婚否", [](EmployeeInfoWindow& w) { w.婚否组合框->chooseItem(0); }, u("false")},
+        {"银行号码", [](EmployeeInfoWindow& w) { w.银行号编辑框->setText(u("6222")); }, u("6222")},
+        {"像片", [&](EmployeeInfoWindow& w) { w.像片图片框->setPicture(photo); }, QString::fromLatin1(photo.toHex())},
+        {"备注", [](EmployeeInfoWindow& w) { w.备注编辑框->setText(u("备注三")); }, u("备注三")},
+        {"部门编码", [](EmployeeInfoWindow& w) { w.选择部门图形按钮->click(); }, u("001001")},
+        {"学历", [](EmployeeInfoWindow& w) { w.学历组合框->setText(u("硕士")); }, QString::number(master)},
+        {"籍贯", [](EmployeeInfoWindow& w) { w.籍贯组合框->setText(u("北京")); }, QString::number(beijing)},
+        {"职务", [](EmployeeInfoWindow& w) { w.职务组合框->setText(u("经理")); }, QString::number(manager)},
+        {"银行名称", [](EmployeeInfoWindow& w) { w.银行名组合框->setText(u("工商银行")); }, QString::number(icbc)},
+        {"出生日期", [](EmployeeInfoWindow& w) { w.出生日期日期框->setValue(30001); }, u("30001")},
+        {"本单位工作时间", [](EmployeeInfoWindow& w) { w.本单位工作时间日期框->setValue(30002); }, u("30002")},
+        {"参加工作时间", [](EmployeeInfoWindow& w) { w.参加工作时间日期框->setValue(30003); }, u("30003")},
+        {"本单位工作工龄", [](EmployeeInfoWindow& w) { w.本单位工作工龄编辑框->setText(u("11")); }, u("11")},
+        {"工作工龄", [](EmployeeInfoWindow& w) { w.工作工龄编辑框->setText(u("12")); }, u("12")},
+    };
+    for (const bool newRecord : {true, false}) {
+        SCOPED_TRACE(newRecord ? "new record" : "save in place");
+        const QString number = newRecord ? u("R1") : u("E2");
+        session.onModal<SelectDepartmentWindow>([](SelectDepartmentWindow& s) {
+            s.部门列表框->setSelectedIndex(1);  // 销售部
+            s.确定按钮->click();
+        });
+        openEditor(newRecord ? 1 : 2, newRecord ? QString() : number, [&](EmployeeInfoWindow& w) {
+            w.编号编辑框->setText(number);
+            for (const Row& row : rows)
+                row.set(w);
+            w.保存按钮->click();
+            w.关闭按钮->click();
+        });
+        for (const Row& row : rows)
+            EXPECT_EQ(storedOne(number, u(row.field)), row.stored) << row.field;
+        EXPECT_EQ(storedOne(number, u("员工编号")), number);
+    }
+    EXPECT_EQ(storedNumbers(), (QStringList{u("E1"), u("E2"), u("E3"), u("R1")}));
+}
+
+// --- Tables that do not open ---------------------------------------------------
+
+// A missing or damaged table of the editor is named with the engine's reason,
+// and nothing is written into any table: at the opening (the editor closes)
+// and when the table goes while the editor is open (the action stops).
+TEST_F(EmployeeEditorTest, ATableThatDoesNotOpenIsNamedAndNothingIsWritten)
+{
+    addThree();
+    const QStringList paths = {employeePath(), categoryPath(), departmentTablePath()};
+    db.closeAll();
+    QMap<QString, QByteArray> good;
+    for (const QString& path : paths) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        good[path] = file.readAll();
+    }
+    auto breakFile = [this](const QString& path, bool damaged) {
+        db.close(path);
+        if (!damaged) {
+            ASSERT_TRUE(QFile::remove(path));
+            return;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    };
+    auto restore = [&](const QString& path) {
+        db.closeAll();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(good[path]);
+    };
+    auto fileBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    };
+
+    for (const QString& path : paths) {
+        for (const bool damaged : {false, true}) {
+            for (const bool whileOpen : {false, true}) {
+                const QString file = QFileInfo(path).fileName();
+                SCOPED_TRACE(testing::Message() << file.toStdString() << (damaged ? " damaged" : " missing")
+                                                << (whileOpen ? ", while the editor is open" : ", at the opening"));
+                QMap<QString, QStringList> before;
+                for (const QString& other : paths)
+                    before[other] = dump(other);
+                if (!whileOpen)
+                    breakFile(path, damaged);
+                session.expectMessage(u("打开表文件“%1”失败，没有进行这次操作。").arg(file));
+                gEmployeeFormMode = 2;
+                gEmployeeId = u("E2");
+                if (whileOpen) {
+                    session.onModal<EmployeeInfoWindow>([&](EmployeeInfoWindow& w) {
+                        w.新增按钮->click();
+                        w.编号编辑框->setText(u("N9"));
+                        w.学历组合框->setText(u("新学历"));
+                        w.下一个按钮->click();  // from E2, which stays current after 新增
+                        breakFile(path, damaged);
+                        // Without departments the editor still saves; it shows the next employee.
+                        if (path == departmentTablePath()) {
+                            w.下一个按钮->click();
+                            EXPECT_EQ(w.编号编辑框->text(), u("E3"));
+                            EXPECT_EQ(w.部门编辑框->text(), QString());
+                        } else {
+                            w.编号编辑框->setText(u("N9"));
+                            w.保存按钮->click();
+                        }
+                        w.关闭按钮->click();
+                    });
+                }
+                ui::loadModal<EmployeeInfoWindow>();
+                EXPECT_FALSE(ui::isLoaded<EmployeeInfoWindow>());
+                // The engine's own reason, as another open of the file gives it.
+                TableDatabase probe;
+                EXPECT_FALSE(probe.open(path));
+                ASSERT_FALSE(session.messages().isEmpty());
+                EXPECT_EQ(session.messages().last().detail, probe.lastError());
+                EXPECT_FALSE(probe.lastError().isEmpty());
+                EXPECT_EQ(fileBytes(path), damaged ? QByteArray(4096, 'x') : QByteArray("missing"));
+                for (const QString& other : paths) {
+                    if (other != path)
+                        EXPECT_EQ(dump(other), before[other]) << other.toStdString();
+                }
+                restore(path);
+            }
+        }
+    }
+}
+
+// --- Values a field cannot hold ------------------------------------------------
+
+TEST_F(EmployeeEditorTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
+{
+    addThree();
+    struct Case {
+        ui::EditBox* EmployeeInfoWindow::*box;
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {&EmployeeInfoWindow::年龄编辑框, "99999999999", "年龄"},
+        {&EmployeeInfoWindow::本单位工作工龄编辑框, "2147483648", "本单位工作工龄"},
+        {&EmployeeInfoWindow::工作工龄编辑框, "-99999999999", "工作工龄"},
+    };
+    const QStringList employees = dump(employeePath());
+    const QStringList categories = dump(categoryPath());
+    for (const Case& c : cases) {
+        for (const bool newRecord : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.field << (newRecord ? ", new record" : ", in place"));
+            session.expectMessage(u("字段“%1”不能保存这个值，没有保存任何内容。").arg(u(c.field)));
+            openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
+                if (newRecord) {
+                    w.新增按钮->click();
+                    w.编号编辑框->setText(u("N1"));
+                }
+                w.姓名编辑框->setText(u("不该写入"));
+                w.学历组合框->setText(u("新学历"));
+                (w.*c.box)->setText(u(c.text));
+                w.保存按钮->click();
+                w.关闭按钮->click();
+            });
+            ASSERT_FALSE(session.messages().isEmpty());
+            EXPECT_TRUE(session.messages().last().detail.contains(u(c.field)))
+                << session.messages().last().detail.toStdString();
+            EXPECT_EQ(dump(employeePath()), employees);
+            EXPECT_EQ(dump(categoryPath()), categories);
+        }
+    }
+}
+
+// --- Employees stored without a number -------------------------------------------
+
+// Only the new-record state has no record to delete or renumber; a stored
+// employee whose number is empty is deleted and renumbered as any other,
+// and of two such employees the one shown.
+TEST_F(EmployeeEditorTest, AStoredEmployeeWithAnEmptyNumberIsDeletedAndRenumbered)
+{
+    addEmployees({{.number = u("E1"), .name = u("张三")},
+                  {.number = QString(), .name = u("甲")},
+                  {.number = QString(), .name = u("乙")},
+                  {.number = u("E4"), .name = u("赵六")}});
+    session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+    openEditor(2, u("E1"), [](EmployeeInfoWindow& w) {
+        w.下一个按钮->click();
+        w.下一个按钮->click();
+        EXPECT_EQ(w.姓名编辑框->text(), u("乙"));
+        w.编号编辑框->setText(u("B2"));
+        w.保存按钮->click();
+        w.上一个按钮->click();
+        EXPECT_EQ(w.姓名编辑框->text(), u("甲"));
+        w.删除按钮->click();
+        w.关闭按钮->click();
+    });
+    EXPECT_EQ(storedNumbers(), (QStringList{u("E1"), u("B2"), u("E4")}));
+    EXPECT_EQ(storedOne(u("B2"), u("员工姓名")), u("乙"));
+}
+
+// --- The photo, continued ----------------------------------------------------------
+
+TEST_F(EmployeeEditorTest, APhotoFileOver16MBIsRefusedWhenChosenAndTheOldOneKept)
+{
+    addThree();
+    constexpr qint64 limit = 16 * 1024 * 1024;
+    auto sized = [this](const char* name, qint64 size) {
+        QFile file(dataFolder() + u("/") + u(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return file.fileName();
+    };
+    session.answerOpenFile(sized("大.bmp", limit + 1));
+    session.expectMessage(u("像片文件不能大于16MB，像片没有改变。"));
+    session.answerOpenFile(sized("刚好.bmp", limit));
+    openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
+        const QByteArray before = w.像片图片框->picture();
+        Q_EMIT w.像片图片框->doubleClicked();
+        EXPECT_EQ(w.像片图片框->picture(), before);
+        Q_EMIT w.像片图片框->doubleClicked();
+        EXPECT_EQ(w.像片图片框->picture().size(), limit);
+        w.关闭按钮->click();
+    });
+}
+
+// --- Layout ------------------------------------------------------------------------
+
+TEST_F(EmployeeEditorTest, TheBankNameAndItsColonStandSideBySideLeftOfTheirBox)
+{
+    openEditor(1, QString(), [](EmployeeInfoWindow& w) {
+        QLabel* name = nullptr;
+        QLabel* colon = nullptr;
+        for (QLabel* label : w.分组框1->findChildren<QLabel*>()) {
+            if (label->text() == u("银行名称"))
+                name = label;
+            else if (label->text() == u("：") && label->y() == w.银行名组合框->y())
+                colon = label;
+        }
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(colon, nullptr);
+        const QRect dots = colon->fontMetrics().tightBoundingRect(colon->text()).translated(colon->x(), 0);
+        const int nameInkRight = name->x() + name->width();
+        const int nameInkLeft = nameInkRight - name->fontMetrics().horizontalAdvance(name->text());
+        EXPECT_GT(nameInkLeft, 0);                        // clear of the group box's frame
+        EXPECT_LT(nameInkRight, dots.left() + 1);         // the name does not cover the colon
+        EXPECT_LT(dots.right(), w.银行名组合框->x());      // nor does the box
+        EXPECT_EQ(w.备注编辑框->textEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        w.关闭按钮->click();
+    });
 }
 
 }  // namespace

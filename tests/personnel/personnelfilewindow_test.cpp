@@ -162,10 +162,13 @@ TEST_F(PersonnelFileTest, NoRowOrNoNumberColumnGivesTheEmptyId)
 
 TEST_F(PersonnelFileTest, DeleteRemovesExactlyTheSelectedEmployee)
 {
-    addEmployees({{.number = u("E1 "), .name = u("带空格")}, {.number = u("E1' or 1"), .name = u("带引号")}});
+    addEmployees({{.number = u("E1 "), .name = u("带空格")},
+                  {.number = u("E1' or 1"), .name = u("带引号")},
+                  {.number = QString(), .name = u("无编号一")},
+                  {.number = QString(), .name = u("无编号二")}});
     PersonnelFileWindow* w = open();
     ASSERT_NE(w, nullptr);
-    QStringList expected = allNumbers + QStringList{u("E1 "), u("E1' or 1")};
+    QStringList expected = allNumbers + QStringList{u("E1 "), u("E1' or 1"), QString(), QString()};
 
     w->超级列表框1->setCurrentRow(listRow(*w, u("E1 ")));
     session.expectMessage(kDeleteQuestion, ui::MessageAnswer::No);
@@ -182,7 +185,111 @@ TEST_F(PersonnelFileTest, DeleteRemovesExactlyTheSelectedEmployee)
         EXPECT_EQ(storedNumbers(), expected) << number.toStdString();
         EXPECT_EQ(column(*w, 0), expected);
     }
+    // A stored employee without a number is deleted too: the row's own one.
+    w->超级列表框1->setCurrentRow(int(column(*w, 1).indexOf(u("无编号二"))));
+    session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+    w->onDeleteSelected();
+    expected.removeLast();
+    EXPECT_EQ(storedNumbers(), expected);
+    EXPECT_TRUE(column(*w, 1).contains(u("无编号一")));
+    EXPECT_FALSE(column(*w, 1).contains(u("无编号二")));
     EXPECT_FALSE(db.isOpen(employeePath()));
+}
+
+// Another window (here a second 人事档案 and its editor) renumbers or deletes
+// employees while this list still shows them. Modify, delete and print of a
+// row whose record no longer carries the row's number act on nobody: they
+// say that the list is out of date and refill it.
+TEST_F(PersonnelFileTest, AnOutOfDateRowIsNeverActedOnAndTheListIsRefilled)
+{
+    const QString outOfDate = u("列表已过时：这条记录已被修改或删除。列表已重新载入，请重新选择。");
+    auto select = [&](PersonnelFileWindow& w, const QString& number) {
+        w.超级列表框1->setCurrentRow(listRow(w, number));
+        ASSERT_GE(w.超级列表框1->currentRow(), 0) << number.toStdString();
+    };
+    auto renumber = [&](PersonnelFileWindow& w, const QString& from, const QString& to) {
+        select(w, from);
+        session.onModal<EmployeeInfoWindow>([to](EmployeeInfoWindow& e) {
+            e.编号编辑框->setText(to);
+            e.保存按钮->click();
+            e.关闭按钮->click();
+        });
+        w.onModifySelected();
+    };
+    auto remove = [&](PersonnelFileWindow& w, const QString& number) {
+        select(w, number);
+        session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+        w.onDeleteSelected();
+    };
+    struct Case {
+        const char* label;
+        std::function<void(PersonnelFileWindow&)> elsewhere;  // in the other window
+        const char* row;
+        std::function<void(PersonnelFileWindow&)> action;
+        bool asks = false;  // the delete question comes first
+    };
+    const Case cases[] = {
+        {"modify of a renumbered employee", [&](PersonnelFileWindow& a) { renumber(a, u("E2"), u("E20")); }, "E2",
+         [](PersonnelFileWindow& b) { b.onModifySelected(); }},
+        {"delete of a deleted employee whose number another took",
+         [&](PersonnelFileWindow& a) {
+             remove(a, u("E4"));
+             renumber(a, u("E5"), u("E4"));
+         },
+         "E4", [](PersonnelFileWindow& b) { b.onDeleteSelected(); }, true},
+        {"print of a renumbered employee whose number another took",
+         [&](PersonnelFileWindow& a) {
+             renumber(a, u("E6"), u("E60"));
+             renumber(a, u("E7"), u("E6"));
+         },
+         "E6", [](PersonnelFileWindow& b) { b.onPrintSelected(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PersonnelFileWindow* b = open();
+        PersonnelFileWindow* a = open();
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        c.elsewhere(*a);
+        const QStringList numbers = storedNumbers();
+        const QStringList names = column(*a, 1);
+        const int editors = int(session.modalLoads().size());
+        select(*b, u(c.row));
+        if (c.asks)
+            session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+        session.expectMessage(outOfDate);
+        c.action(*b);
+        ASSERT_FALSE(session.messages().isEmpty());
+        EXPECT_EQ(session.messages().last().title, u("提示"));
+        EXPECT_EQ(storedNumbers(), numbers);
+        EXPECT_EQ(column(*b, 0), numbers);
+        EXPECT_EQ(column(*b, 1), names);
+        EXPECT_EQ(session.modalLoads().size(), editors);
+        EXPECT_EQ(ui::loadedWindow<PersonalTemplateWindow>(), nullptr);
+        ui::destroyWindow(a);
+        ui::destroyWindow(b);
+    }
+
+    // A row whose employee has only changed otherwise is still its employee.
+    PersonnelFileWindow* b = open();
+    PersonnelFileWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    select(*a, u("E1"));
+    session.onModal<EmployeeInfoWindow>([](EmployeeInfoWindow& e) {
+        e.姓名编辑框->setText(u("张三改"));
+        e.保存按钮->click();
+        e.关闭按钮->click();
+    });
+    a->onModifySelected();
+    select(*b, u("E1"));
+    session.onModal<EmployeeInfoWindow>([](EmployeeInfoWindow& e) {
+        EXPECT_EQ(e.姓名编辑框->text(), u("张三改"));
+        e.关闭按钮->click();
+    });
+    b->onModifySelected();
+    remove(*b, u("E1"));
+    EXPECT_FALSE(storedNumbers().contains(u("E1")));
 }
 
 TEST_F(PersonnelFileTest, AnAddedEmployeeIsListedOnlyUnderItsDepartment)
