@@ -211,7 +211,8 @@ bool PersonnelFileWindow::selectedRowIsCurrent()
         current = findRecordById(data, 超级列表框1->rowValue(row))
             && cellValue(data, field, isNumberCode(data.fieldTypeCode(0, field))) == 超级列表框1->cellText(row, column);
     }
-    data.closeTable(path);
+    // Left open: the action or the refill that follows opens it anyway and
+    // then finds it loaded; the refill closes it.
     return current;
 }
 

@@ -72,7 +72,8 @@ private:
 
     // Whether the current row still names its employee; true without a
     // current row or a number column (the action then gets the id "") and
-    // when the table cannot be read (the action meets that itself).
+    // when the table cannot be read (the action meets that itself). Leaves
+    // the employee table open for the action.
     bool selectedRowIsCurrent();
     // Tells the operator that the list is out of date, and refills it.
     void refillOutOfDateList();
