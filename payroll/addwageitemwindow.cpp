@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/editbox.h"
 #include "ui/reportlist.h"
+#include "ui/tablechecks.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -29,7 +30,7 @@ DataAccess& tables() { return *gDataAccess; }
 
 bool makeItemTableCurrent()
 {
-    return makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias);
+    return ui::makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias);
 }
 
 // The wage table's key fields: an item of one of these names would have no

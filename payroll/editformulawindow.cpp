@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/editbox.h"
 #include "ui/listbox.h"
+#include "ui/tablechecks.h"
 
 #include <QLabel>
 
@@ -79,7 +80,7 @@ QString EditFormulaWindow::itemName() const
 void EditFormulaWindow::onCreated()
 {
     // The names of the scheme's items come from the item table, and nothing else will do.
-    if (!makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"),
+    if (!ui::makeTableCurrent(tables(), gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"),
                           QStringLiteral("套帐项目列表"))) {
         destroyWindow();
         return;

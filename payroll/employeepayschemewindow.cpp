@@ -2,7 +2,6 @@
 
 #include "data/conversions.h"
 #include "data/recordlookup.h"
-#include "payroll/itemrecords.h"
 #include "payroll/payrollfields.h"
 #include "payroll/schemeitems.h"
 #include "personnel/departmenttree.h"
@@ -11,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/listbox.h"
 #include "ui/reportlist.h"
+#include "ui/tablechecks.h"
 #include "ui/treeview.h"
 
 #include <QAction>
@@ -42,18 +42,18 @@ QString cellTextOf(DataAccess& access, const QString& field)
 // again under its alias when no window has it open.
 bool makeEmployeeTableCurrent(DataAccess& access)
 {
-    return makeTableCurrent(access, employeeTablePath(), kEmployeeAlias);
+    return ui::makeTableCurrent(access, employeeTablePath(), kEmployeeAlias);
 }
 
 bool makeSchemeTableCurrent(DataAccess& access)
 {
-    return makeTableCurrent(access, gRunDirectory + QStringLiteral("数据库/套帐名称.edb"), kSchemeAlias);
+    return ui::makeTableCurrent(access, gRunDirectory + QStringLiteral("数据库/套帐名称.edb"), kSchemeAlias);
 }
 
 // The item list of a scheme, or its columns only when the item table cannot be had.
 void showItemsOf(ui::ReportList* list, qint32 scheme, DataAccess& access)
 {
-    if (makeTableCurrent(access, gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias))
+    if (ui::makeTableCurrent(access, gRunDirectory + QStringLiteral("数据库/套帐项目列表.edb"), kItemAlias))
         showSchemeItems(list, scheme, access, gSchemeItemFields, gSchemeItemTitles, 1);
     else
         setUpListColumns(QString(), list, access, gSchemeItemTitles, 1);
@@ -136,7 +136,7 @@ void EmployeePaySchemeWindow::onDepartmentSelected(int item)
 void EmployeePaySchemeWindow::loadEmployeeList(const QString& path, const QString& code)
 {
     DataAccess& access = *gDataAccess;
-    const bool ready = makeTableCurrent(access, path, kEmployeeAlias);
+    const bool ready = ui::makeTableCurrent(access, path, kEmployeeAlias);
 
     超级列表框1->removeAllRows();
     超级列表框1->removeAllColumns();
@@ -202,7 +202,7 @@ void EmployeePaySchemeWindow::onSchemeDoubleClicked()
     access.first();
     if (!findRecord(access, {{kSchemeNumberField, OperatorCode::Equal, QString::number(列表框1->selectedValue())},
                              {kSchemeNameField, OperatorCode::Equal, 列表框1->selectedText()}})) {
-        ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+        ui::messageBox(ui::kListOutOfDateMessage, ui::MessageIcon::Exclamation);
         列表框1->removeAll();
         fillSchemeList(this, 列表框1, access);
         showItemsOf(超级列表框2, 列表框1->selectedValue(), access);
@@ -235,7 +235,7 @@ void EmployeePaySchemeWindow::writeSchemeOfSelectedRows(const QString& number, c
     // others are deleted, and an employee may be renumbered elsewhere.
     for (const int row : rows) {
         if (!rowHoldsItsEmployee(row)) {
-            ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+            ui::messageBox(ui::kListOutOfDateMessage, ui::MessageIcon::Exclamation);
             reloadEmployeeList();
             return;
         }

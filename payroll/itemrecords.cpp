@@ -1,10 +1,7 @@
 #include "payroll/itemrecords.h"
 
 #include "data/conversions.h"
-#include "data/localdataaccess.h"
-#include "ui/dialogs.h"
-
-#include <QFileInfo>
+#include "data/dataaccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,19 +26,6 @@ bool writeFieldText(DataAccess& dataAccess, const QString& field, const QString&
 }
 
 }  // namespace
-
-bool makeTableCurrent(DataAccess& dataAccess, const QString& path, const QString& alias)
-{
-    if (dataAccess.selectTable(path))
-        return true;
-    // The table opener passes over a file it cannot open: try again for the reason.
-    if (dataAccess.openTable(path, QString(), 0, alias) && dataAccess.selectTable(path))
-        return true;
-    ui::messageBox(QStringLiteral("无法打开表文件“%1”，操作已停止，没有做任何修改。").arg(QFileInfo(path).fileName()),
-                   ui::MessageIcon::Exclamation, ui::MessageButtons::Ok, QString(),
-                   tableDatabaseOf(dataAccess).lastError());
-    return false;
-}
 
 bool writeFieldTexts(DataAccess& dataAccess, const QList<FieldText>& values)
 {

@@ -8,17 +8,7 @@
 
 class DataAccess;
 
-// Record writes, key numbers and table checks shared by the pay-scheme windows.
-
-// Makes the table file current, opening it under the alias first when no
-// window has it open. When that fails, tells the operator which file could
-// not be opened and the engine's reason, and gives false: the caller then
-// stops without writing into any table.
-bool makeTableCurrent(DataAccess& dataAccess, const QString& path, const QString& alias);
-
-// What a window says when a list row no longer names the record it was made
-// from (another window changed the table); the list is then reloaded.
-inline const QString kListOutOfDateMessage = QStringLiteral("列表内容已过期，已重新载入，请重新选择后再操作。");
+// Record writes and key numbers shared by the pay-scheme windows.
 
 // A field and the text of its value.
 using FieldText = std::pair<QString, QString>;

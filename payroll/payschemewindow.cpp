@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/reportlist.h"
+#include "ui/tablechecks.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -29,9 +30,9 @@ QString employeeTablePath() { return gRunDirectory + QStringLiteral("数据库/�
 
 DataAccess& tables() { return *gDataAccess; }
 
-bool makeSchemeTableCurrent() { return makeTableCurrent(tables(), schemeTablePath(), kSchemeAlias); }
-bool makeItemTableCurrent() { return makeTableCurrent(tables(), itemTablePath(), kItemAlias); }
-bool makeEmployeeTableCurrent() { return makeTableCurrent(tables(), employeeTablePath(), kEmployeeAlias); }
+bool makeSchemeTableCurrent() { return ui::makeTableCurrent(tables(), schemeTablePath(), kSchemeAlias); }
+bool makeItemTableCurrent() { return ui::makeTableCurrent(tables(), itemTablePath(), kItemAlias); }
+bool makeEmployeeTableCurrent() { return ui::makeTableCurrent(tables(), employeeTablePath(), kEmployeeAlias); }
 
 // Finds, from the first record of the current table, the record named by
 // number, else record number, else text field value; false when none is given or found.
@@ -168,7 +169,7 @@ bool PaySchemeWindow::itemRowHolds(int row)
 
 void PaySchemeWindow::reloadOutOfDateLists()
 {
-    ui::messageBox(kListOutOfDateMessage, ui::MessageIcon::Exclamation);
+    ui::messageBox(ui::kListOutOfDateMessage, ui::MessageIcon::Exclamation);
     // The same scheme stays selected while it is there; a new one of its number is another.
     const int row = 超级列表框1->currentRow();
     const int scheme = 超级列表框1->rowValue(row);

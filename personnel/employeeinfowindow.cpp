@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/editbox.h"
 #include "ui/picturebox.h"
+#include "ui/tablechecks.h"
 
 #include <QDate>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include <algorithm>
 
 namespace {
 
@@ -76,23 +76,6 @@ bool findNextAccepted(const RecordPredicate& accept)
 bool currentRecordIdIs(qint32 id)
 {
     return gDataAccess->recordId() == id;
-}
-
-// Makes one of the editor's tables current. A table that is not open (the
-// table opener passes over a file that does not open) is opened once more:
-// that also gives the engine's reason when it still fails. False after
-// telling the operator which file failed and why.
-bool makeCurrent(const QString& path, const QString& alias)
-{
-    DataAccess& data = *gDataAccess;
-    if (data.selectTable(path))
-        return true;
-    if (data.openTable(path, QString(), 0, alias) && data.selectTable(path))
-        return true;
-    ui::messageBox(QStringLiteral("打开表文件“%1”失败，没有进行这次操作。").arg(QFileInfo(path).fileName()),
-                   ui::MessageIcon::Stop, ui::MessageButtons::Ok, QStringLiteral("错误"),
-                   tableDatabaseOf(data).lastError());
-    return false;
 }
 
 bool writeValue(DataAccess& data, const QString& field, const FieldValue& value)
@@ -265,12 +248,12 @@ QString EmployeeInfoWindow::categoryTablePath()
 
 bool EmployeeInfoWindow::selectEmployeeTable()
 {
-    return makeCurrent(employeeTablePath(), kEmployeeAlias);
+    return ui::makeTableCurrent(*gDataAccess, employeeTablePath(), kEmployeeAlias);
 }
 
 bool EmployeeInfoWindow::selectCategoryTable()
 {
-    return makeCurrent(categoryTablePath(), QString());
+    return ui::makeTableCurrent(*gDataAccess, categoryTablePath(), QString());
 }
 
 void EmployeeInfoWindow::onCreated()
@@ -279,7 +262,7 @@ void EmployeeInfoWindow::onCreated()
     openAllTables();
     // Without any one of its tables the editor would show or write another
     // table's records: it closes after telling which one failed.
-    if (!selectEmployeeTable() || !makeCurrent(departmentTablePath(), kDepartmentTableAlias)
+    if (!selectEmployeeTable() || !ui::makeTableCurrent(*gDataAccess, departmentTablePath(), kDepartmentTableAlias)
         || !selectCategoryTable()) {
         destroyWindow();
         return;
@@ -364,7 +347,7 @@ void EmployeeInfoWindow::showFields()
 
 void EmployeeInfoWindow::showDepartmentName()
 {
-    if (!makeCurrent(departmentTablePath(), kDepartmentTableAlias)) {
+    if (!ui::makeTableCurrent(*gDataAccess, departmentTablePath(), kDepartmentTableAlias)) {
         部门编辑框->setText(QString());
         return;
     }

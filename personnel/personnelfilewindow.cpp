@@ -10,6 +10,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/reportlist.h"
+#include "ui/tablechecks.h"
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
 
@@ -218,8 +219,8 @@ bool PersonnelFileWindow::selectedRowIsCurrent()
 
 void PersonnelFileWindow::refillOutOfDateList()
 {
-    ui::messageBox(QStringLiteral("列表已过时：这条记录已被修改或删除。列表已重新载入，请重新选择。"),
-                   ui::MessageIcon::Information, ui::MessageButtons::Ok, QStringLiteral("提示"));
+    ui::messageBox(ui::kListOutOfDateMessage, ui::MessageIcon::Information, ui::MessageButtons::Ok,
+                   QStringLiteral("提示"));
     onDepartmentTreeSelected();
 }
 

@@ -418,8 +418,9 @@ TEST_F(EmployeeEditorTest, TypedCategoryValuesAreAddedOnceAndFoundWithoutEndBlan
     const QStringList added = {u("学历/博士"), u("职务/经理 and 字段名称=经理")};
     EXPECT_EQ(storedCategories(), before + added);
     for (const Case& c : cases) {
-        if (c.found != 0)
+        if (c.found != 0) {
             EXPECT_EQ(storedOne(u("E1"), u(c.field)), QString::number(c.found)) << c.typed;
+        }
     }
     // The ids saved are those of the added entries, shown again on opening.
     openEditor(2, u("E1"), [](EmployeeInfoWindow& w) {
@@ -663,7 +664,7 @@ TEST_F(EmployeeEditorTest, ATableThatDoesNotOpenIsNamedAndNothingIsWritten)
                     before[other] = dump(other);
                 if (!whileOpen)
                     breakFile(path, damaged);
-                session.expectMessage(u("打开表文件“%1”失败，没有进行这次操作。").arg(file));
+                session.expectMessage(u("无法打开表文件“%1”，操作已停止，没有做任何修改。").arg(file));
                 gEmployeeFormMode = 2;
                 gEmployeeId = u("E2");
                 if (whileOpen) {
@@ -695,8 +696,9 @@ TEST_F(EmployeeEditorTest, ATableThatDoesNotOpenIsNamedAndNothingIsWritten)
                 EXPECT_FALSE(probe.lastError().isEmpty());
                 EXPECT_EQ(fileBytes(path), damaged ? QByteArray(4096, 'x') : QByteArray("missing"));
                 for (const QString& other : paths) {
-                    if (other != path)
+                    if (other != path) {
                         EXPECT_EQ(dump(other), before[other]) << other.toStdString();
+                    }
                 }
                 restore(path);
             }

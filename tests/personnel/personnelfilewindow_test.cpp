@@ -202,7 +202,7 @@ TEST_F(PersonnelFileTest, DeleteRemovesExactlyTheSelectedEmployee)
 // say that the list is out of date and refill it.
 TEST_F(PersonnelFileTest, AnOutOfDateRowIsNeverActedOnAndTheListIsRefilled)
 {
-    const QString outOfDate = u("列表已过时：这条记录已被修改或删除。列表已重新载入，请重新选择。");
+    const QString outOfDate = u("列表内容已过期，已重新载入，请重新选择后再操作。");
     auto select = [&](PersonnelFileWindow& w, const QString& number) {
         w.超级列表框1->setCurrentRow(listRow(w, number));
         ASSERT_GE(w.超级列表框1->currentRow(), 0) << number.toStdString();
