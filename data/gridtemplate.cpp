@@ -1,18 +1,12 @@
 #include "data/gridtemplate.h"
 
+#include "data/regularfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -210,31 +204,14 @@ bool GridTemplate::load(const QString& path, QString* error)
             *error = why;
         return false;
     };
-    // O_NONBLOCK: a FIFO under the template's name must not stall the open.
-    // What is checked is the open descriptor, and what is read is read through it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(status.st_mode))
-        return fail(QStringLiteral("表格模板不是普通文件"));
-    const QString tooLarge = QStringLiteral("表格模板文件超过 16 MB");
-    if (status.st_size > kMaxFileBytes)
-        return fail(tooLarge);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return fail(file.errorString());
-    // To the end, but never past the limit: the file may have grown since fstat.
-    QByteArray bytes = file.read(status.st_size + 1);
-    if (bytes.size() > status.st_size && file.error() == QFileDevice::NoError)
-        bytes += file.read(kMaxFileBytes + 1 - bytes.size());
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (bytes.size() > kMaxFileBytes)
-        return fail(tooLarge);
+    QByteArray bytes;
+    QString why;
+    switch (readRegularFile(path, kMaxFileBytes, bytes, why)) {
+    case RegularFileRead::Read: break;
+    case RegularFileRead::NotRegular: return fail(QStringLiteral("表格模板不是普通文件"));
+    case RegularFileRead::TooLarge: return fail(QStringLiteral("表格模板文件超过 16 MB"));
+    case RegularFileRead::Failed: return fail(why);
+    }
     return parse(QString::fromUtf8(bytes), error);
 }
 

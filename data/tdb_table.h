@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -16,9 +17,10 @@ struct sqlite3_stmt;
 
 namespace tdb {
 
-// The largest record id: ids stay exact as a double, and the id arithmetic
-// can never overflow. A file with a larger id is damaged.
-constexpr qint64 kMaxRecordId = qint64(1) << 53;
+// The largest record id: the data-access objects, the list rows and the
+// category ids carry ids as 32-bit integers, so a larger one would name
+// another record on its way up. A file with a larger id is damaged.
+constexpr qint64 kMaxRecordId = std::numeric_limits<qint32>::max();
 
 // How a field kind is held in memory and in the file.
 enum class Storage { Integer, Real, Boolean, Text, Blob };

@@ -3,6 +3,7 @@
 #include "data/conversions.h"
 #include "data/localdataaccess.h"
 #include "data/recordlookup.h"
+#include "data/regularfile.h"
 #include "personnel/departmenttree.h"
 #include "personnel/selectdepartmentwindow.h"
 #include "state/globals.h"
@@ -458,24 +459,19 @@ void EmployeeInfoWindow::onPhotoDoubleClicked()
                            QStringLiteral("所有文件(*.*)|*.*|位图(*.bmp)|*.bmp|JPGE(*.jpg)|*.jpg"));
     if (!path)
         return;
-    auto refuse = [] {
-        ui::messageBox(QStringLiteral("像片文件不能大于16MB，像片没有改变。"), ui::MessageIcon::Exclamation,
-                       ui::MessageButtons::Ok, QStringLiteral("提示"));
-    };
-    // A file that is too big is not read at all.
-    if (QFileInfo(*path).size() > kPhotoLimit) {
-        refuse();
-        return;
+    QByteArray bytes;
+    QString reason;
+    QString refusal;
+    // Read only from a regular file: a FIFO or a link to a device would stall
+    // the program or feed it without end. Anything else keeps the old photo.
+    switch (readRegularFile(*path, kPhotoLimit, bytes, reason)) {
+    case RegularFileRead::Read: break;
+    case RegularFileRead::TooLarge: refusal = QStringLiteral("像片文件不能大于16MB，像片没有改变。"); break;
+    case RegularFileRead::NotRegular: refusal = QStringLiteral("像片只能从普通文件读取，像片没有改变。"); break;
+    case RegularFileRead::Failed: refusal = QStringLiteral("像片文件无法读取，像片没有改变。"); break;
     }
-    QFile file(*path);
-    // A file that cannot be read leaves the picture as it was.
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return;
-    if (bytes.size() > kPhotoLimit) {  // it grew since
-        refuse();
+    if (!refusal.isEmpty()) {
+        ui::messageBox(refusal, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok, QStringLiteral("提示"), reason);
         return;
     }
     像片图片框->setPicture(bytes);
@@ -549,14 +545,37 @@ void EmployeeInfoWindow::onSaveClicked()
         // A new employee; also when the boxes belong to no stored record (an
         // empty table, the shown employee gone): never into the record that
         // happens to be current.
-        if (!gDataAccess->appendBlankRecord())
+        if (!gDataAccess->appendBlankRecord()) {
+            refuseAppend();
             return;
+        }
+        const int shownBefore = m_shownRecordId;
+        const qint32 pendingBefore = gNewEmployeePending;
+        const QString numberBefore = gEmployeeId;
         gNewEmployeePending = 0;
         m_shownRecordId = gDataAccess->recordId();
+        gDataAccess->writeText(kNumber, number);
+        gEmployeeId = number;
+        if (saveRecord())
+            return;
+        // Not even the number stays behind: the record has not reached its
+        // file yet, so taking it back leaves the file as it was.
+        if (selectEmployeeTable() && findShownEmployee())
+            gDataAccess->deleteRecord();
+        m_shownRecordId = shownBefore;
+        gNewEmployeePending = pendingBefore;
+        gEmployeeId = numberBefore;
+        return;
     }
     gDataAccess->writeText(kNumber, number);
     gEmployeeId = number;
     saveRecord();
+}
+
+void EmployeeInfoWindow::refuseAppend()
+{
+    ui::messageBox(QStringLiteral("没能添加记录，没有保存任何内容。"), ui::MessageIcon::Stop, ui::MessageButtons::Ok,
+                   QStringLiteral("错误"), tableDatabaseOf(*gDataAccess).lastError());
 }
 
 QList<EmployeeInfoWindow::FieldWrite> EmployeeInfoWindow::employeeValues() const
@@ -648,6 +667,9 @@ bool EmployeeInfoWindow::resolveCategoryIds()
             gDataAccess->writeText(kCategory, category);
             *id = gDataAccess->recordId();
             added = true;
+        } else {
+            refuseAppend();
+            return false;
         }
     }
     // The employee and category tables are two files, committed one by one.

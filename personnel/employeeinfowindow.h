@@ -131,6 +131,8 @@ private:
     // Whether some employee carries the number, end blanks not counted.
     bool numberTaken(const QString& number);
     void refuseNumber(const QString& message);
+    // Tells the operator that the current table took no new record, and why.
+    static void refuseAppend();
 
     static bool isEducationEntry();
     static bool isNativePlaceEntry();

@@ -963,6 +963,11 @@ TEST_F(EngineTest, DamagedFilesAreRefusedAndLeftUntouched)
          QStringLiteral("记录编号超出范围")},
         {"largest next id", [&](const QString& p) { withSql(p, "UPDATE tdb_meta SET value = 9223372036854775807 WHERE name = 'next_id'"); },
          QStringLiteral("记录编号超出范围")},
+        // Ids travel as 32-bit integers: one past that range would wrap onto another record.
+        {"record id past 32 bits", [&](const QString& p) { withSql(p, "UPDATE tdb_records SET id = 2147483648 WHERE id = 200"); },
+         QStringLiteral("记录编号超出范围")},
+        {"next id past 32 bits", [&](const QString& p) { withSql(p, "UPDATE tdb_meta SET value = 4294967297 WHERE name = 'next_id'"); },
+         QStringLiteral("记录编号超出范围")},
         {"negative record id", [&](const QString& p) { withSql(p, "UPDATE tdb_records SET id = -5 WHERE id = 1"); },
          QStringLiteral("损坏")},
         {"next id zero", [&](const QString& p) { withSql(p, "UPDATE tdb_meta SET value = 0 WHERE name = 'next_id'"); },
@@ -993,17 +998,17 @@ TEST_F(EngineTest, TheLastRecordIdIsHandedOutOnce)
 {
     const QString file = path(QStringLiteral("满号.edb"));
     ASSERT_TRUE(db.create(file, {{QStringLiteral("编号"), K::Int, 4}}));
-    runSql(file, "UPDATE tdb_meta SET value = 9007199254740992 WHERE name = 'next_id'");  // 2^53
+    runSql(file, "UPDATE tdb_meta SET value = 2147483647 WHERE name = 'next_id'");  // the largest 32-bit id
     ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
     ASSERT_TRUE(db.append({FieldValue::integer(1)}));
-    EXPECT_EQ(db.recordId(), qint64(1) << 53);
+    EXPECT_EQ(db.recordId(), qint64(2147483647));
     EXPECT_FALSE(db.append({FieldValue::integer(2)}));
     EXPECT_TRUE(db.lastError().contains(QStringLiteral("记录编号已经用完"))) << db.lastError().toStdString();
     EXPECT_FALSE(db.appendBlank());
     ASSERT_TRUE(db.close()) << db.lastError().toStdString();
     ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
     EXPECT_EQ(db.recordCount(), 1);
-    EXPECT_EQ(db.recordId(), qint64(1) << 53);
+    EXPECT_EQ(db.recordId(), qint64(2147483647));
 }
 
 TEST_F(EngineTest, ASecondProgramCannotOpenAnOpenTable)

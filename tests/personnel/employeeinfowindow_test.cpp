@@ -10,6 +10,7 @@
 #include "ui/listbox.h"
 #include "ui/picturebox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QTemporaryFile>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -534,6 +537,7 @@ TEST_F(EmployeeEditorTest, PhotoFilesAreStoredAsRead)
 
     session.answerOpenFile(std::nullopt);               // cancelled: unchanged
     session.answerOpenFile(dataFolder() + u("/没有.jpg"));  // unreadable: unchanged
+    session.expectMessage(u("像片文件无法读取，像片没有改变。"));
     session.answerOpenFile(picture.fileName());
     session.answerOpenFile(text.fileName());
     openEditor(2, u("E1"), [&](EmployeeInfoWindow& w) {
@@ -795,6 +799,32 @@ TEST_F(EmployeeEditorTest, APhotoFileOver16MBIsRefusedWhenChosenAndTheOldOneKept
         EXPECT_EQ(w.像片图片框->picture(), before);
         Q_EMIT w.像片图片框->doubleClicked();
         EXPECT_EQ(w.像片图片框->picture().size(), limit);
+        w.关闭按钮->click();
+    });
+}
+
+TEST_F(EmployeeEditorTest, APhotoIsReadOnlyFromARegularFileAndAnythingElseKeepsTheOldOne)
+{
+    addThree();
+    const QString fifo = dataFolder() + u("/管道.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeros = dataFolder() + u("/零.bmp");
+    ASSERT_TRUE(QFile::link(u("/dev/zero"), zeros));
+    const QString folder = dataFolder() + u("/文件夹.bmp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notRegular = u("像片只能从普通文件读取，像片没有改变。");
+    // Each would hang the program or read without end if it were read.
+    for (const QString& path : {fifo, zeros, folder}) {
+        session.answerOpenFile(path);
+        session.expectMessage(notRegular);
+    }
+    openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
+        w.像片图片框->setPicture(pictureBytes(Qt::red));
+        const QByteArray before = w.像片图片框->picture();
+        for (int i = 0; i < 3; ++i) {
+            Q_EMIT w.像片图片框->doubleClicked();
+            EXPECT_EQ(w.像片图片框->picture(), before);
+        }
         w.关闭按钮->click();
     });
 }
