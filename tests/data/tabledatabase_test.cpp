@@ -1,5 +1,6 @@
 #include "data/tabledatabase.h"
 #include "tests/nobody.h"
+#include "tests/rawsql.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +67,6 @@ QStringList companionsOf(const QString& path)
 QStringList temporaryFilesIn(const QString& folder)
 {
     return QDir(folder).entryList(QStringList{QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden);
-}
-
-// Runs SQL on a plain SQLite file (none of ours): foreign files for the damage cases.
-void runSql(const QString& path, const char* sql)
-{
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
 }
 
 // PRAGMA integrity_check on a closed table file, read-only, straight through SQLite.

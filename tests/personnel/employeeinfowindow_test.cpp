@@ -3,6 +3,7 @@
 
 #include "data/conversions.h"
 #include "tests/personnel/employeefixture.h"
+#include "tests/rawsql.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
 #include "ui/datepicker.h"
@@ -748,6 +749,70 @@ TEST_F(EmployeeEditorTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
             EXPECT_EQ(dump(employeePath()), employees);
             EXPECT_EQ(dump(categoryPath()), categories);
         }
+    }
+}
+
+// --- Record ids at the end of their range ------------------------------------------
+
+// Ids travel as 32-bit integers: a file with ids past that range is refused
+// as it is opened, before a save could write one record's fields into another.
+TEST_F(EmployeeEditorTest, AnEmployeeTableWithIdsPast32BitsIsRefusedAndNotWritten)
+{
+    addThree();
+    db.closeAll();
+    runSql(employeePath(), "UPDATE tdb_meta SET value = 4294967297 WHERE name = 'next_id'");
+    QFile file(employeePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    session.expectMessage(u("无法打开表文件“员工信息.edb”，操作已停止，没有做任何修改。"));
+    gEmployeeFormMode = 2;
+    gEmployeeId = u("E2");
+    ui::loadModal<EmployeeInfoWindow>();
+    EXPECT_FALSE(ui::isLoaded<EmployeeInfoWindow>());
+    ASSERT_FALSE(session.messages().isEmpty());
+    EXPECT_TRUE(session.messages().last().detail.contains(u("记录编号超出范围")))
+        << session.messages().last().detail.toStdString();
+    db.closeAll();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// When a table has handed out its last id, a save that needs a new record
+// there says so and writes nothing, neither the employee nor a category value.
+TEST_F(EmployeeEditorTest, ASaveThatNeedsARecordWhereTheIdsAreUsedUpSaysSoAndWritesNothing)
+{
+    addThree();
+    struct Case {
+        const char* label;
+        bool categoryTable;  // else the employee table
+    };
+    const Case cases[] = {{"employee table", false}, {"category table", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        db.closeAll();
+        const QString full = c.categoryTable ? categoryPath() : employeePath();
+        runSql(full, "UPDATE tdb_meta SET value = 2147483648 WHERE name = 'next_id'");
+        const QStringList employees = dump(employeePath());
+        const QStringList categories = dump(categoryPath());
+        session.expectMessage(u("没能添加记录，没有保存任何内容。"));
+        openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
+            w.新增按钮->click();
+            w.编号编辑框->setText(u("N1"));
+            w.姓名编辑框->setText(u("不该写入"));
+            w.学历组合框->setText(u("新学历"));
+            w.保存按钮->click();
+            EXPECT_TRUE(ui::isLoaded<EmployeeInfoWindow>());
+            w.关闭按钮->click();
+        });
+        ASSERT_FALSE(session.messages().isEmpty());
+        EXPECT_TRUE(session.messages().last().detail.contains(u("记录编号已经用完")))
+            << session.messages().last().detail.toStdString();
+        db.commit();
+        EXPECT_EQ(dump(employeePath()), employees);
+        EXPECT_EQ(dump(categoryPath()), categories);
+        db.closeAll();
+        runSql(full, "UPDATE tdb_meta SET value = 100 WHERE name = 'next_id'");
     }
 }
 
