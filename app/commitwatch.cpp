@@ -36,14 +36,19 @@ void CommitWatch::commitNow()
     post(QStringLiteral("修改没能保存到表文件，程序会在下次操作后再试。"), m_database.lastError());
 }
 
-void CommitWatch::commitAtEnd()
+void CommitWatch::closeAtEnd()
 {
     m_database.takeRefusedChanges();  // said already, or nothing the operator can act on now
-    if (m_database.commit())
+    // Closing empties each table's log into its file, so every table file is
+    // whole on its own once the program has ended (a copy or a backup of the
+    // file alone holds everything). A table whose commit fails stays open.
+    m_database.closeAll();
+    const QStringList unsaved = m_database.unsavedTables();
+    if (unsaved.isEmpty())
         return;
     const QString reason = m_database.lastError();
     QStringList names;
-    for (const QString& path : m_database.unsavedTables())
+    for (const QString& path : unsaved)
         names.append(QDir::toNativeSeparators(path));
     ui::messageBox(QStringLiteral("下列表文件的修改没能保存，程序即将关闭：\n") + names.join(QLatin1Char('\n')),
                    ui::MessageIcon::Stop, ui::MessageButtons::Ok, QString(), reason);

@@ -13,14 +13,15 @@ class TableDatabase;
 // box is posted, never shown from inside the event loop's wait); the changes
 // stay pending in the engine and every later commit tries again. A table
 // that could only be opened read-only is named once, when its first change
-// is refused. At the end of the program a last attempt is made, and the
-// tables that still could not be saved are named before the program ends.
+// is refused. At the end of the program every table is committed a last
+// time and closed, and the tables that still could not be saved are named
+// before the program ends.
 class CommitWatch {
 public:
     explicit CommitWatch(TableDatabase& database);
 
     void commitNow();
-    void commitAtEnd();
+    void closeAtEnd();
 
     bool inFailureEpisode() const { return m_failing; }
 

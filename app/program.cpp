@@ -34,7 +34,7 @@ int runProgram()
     static CommitWatch commits(TableDatabase::instance());
     // Once however the program ends: by ui::endProgram, or by a plain exit.
     ui::setEndRoutine([] {
-        commits.commitAtEnd();
+        commits.closeAtEnd();
         releaseGlobals();
     });
     std::atexit(&releaseGlobals);

@@ -125,13 +125,13 @@ TEST_F(CommitWatchTest, TheEndNamesTheTablesItCouldNotSave)
         ASSERT_TRUE(full.set());
         session.expectMessage(QStringLiteral("下列表文件的修改没能保存，程序即将关闭：\n")
                               + QDir::toNativeSeparators(file));
-        watch.commitAtEnd();
+        watch.closeAtEnd();
     }
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_FALSE(session.messages().first().detail.isEmpty());
 
     // Once the last attempt succeeds there is nothing to say.
-    watch.commitAtEnd();
+    watch.closeAtEnd();
     EXPECT_EQ(session.messages().size(), 1);
     EXPECT_EQ(recordsInFile(), 20);
 }

@@ -14,8 +14,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Readable failure messages for Qt texts.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -124,16 +132,37 @@ std::string shown(const ProgramRun& run)
     return run.lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// The records of a table file read from a copy of the file alone, without
+// any log beside it: what a backup or a mailed copy of that file holds.
+int recordsInFileAlone(const QString& path)
+{
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QFileInfo(path).fileName());
+    if (!elsewhere.isValid() || !QFile::copy(path, copy))
+        return -1;
+    TableDatabase db;
+    return db.open(copy) ? db.recordCount() : -1;
+}
+
+QStringList logsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.edb-wal"), QStringLiteral("*.edb-shm")}, QDir::Files);
+}
+
 TEST(ProgramTest, AChangeReachesItsFileHoweverTheProgramEnds)
 {
     struct Case {
         const char* mode;
         bool endsNormally;
+        const char* said;  // the message the end path shows, if any
     };
     const Case cases[] = {
-        {"change-orderly", true},  // ui::endProgram
-        {"change-loop", true},     // the event loop returns
-        {"change-killed", false},  // killed once the loop has waited: only the waiting committed
+        {"change-orderly", true, nullptr},  // ui::endProgram
+        {"change-loop", true, nullptr},     // the event loop returns
+        {"change-close", true, nullptr},    // the main window closed
+        {"change-exit", true, nullptr},     // 退出 in the login window of 重新登入
+        {"change-refused", true, "message: 密码连续错误３次，程序即将关闭 | "},
+        {"change-killed", false, nullptr},  // killed once the loop has waited: only the waiting committed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -150,10 +179,24 @@ TEST(ProgramTest, AChangeReachesItsFileHoweverTheProgramEnds)
         if (c.endsNormally) {
             EXPECT_EQ(change.exitCode, 0);
         }
-        EXPECT_EQ(change.lines, QStringList{QStringLiteral("changed")});
+        QStringList said{QStringLiteral("changed")};
+        if (c.said) {
+            said << QStringLiteral("message: 密码错误。 | ") << QStringLiteral("message: 密码错误。 | ")
+                 << QStringLiteral("message: 密码错误。 | ") << QString::fromUtf8(c.said);
+        }
+        EXPECT_EQ(change.lines, said);
 
+        // An orderly end leaves every table whole in its own file, no log beside it.
+        const QString departmentFile = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+        if (c.endsNormally) {
+            EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
+            EXPECT_EQ(recordsInFileAlone(departmentFile), count + 1);
+        } else {
+            EXPECT_EQ(recordsInFileAlone(departmentFile), count);  // the change is in the log
+        }
         const ProgramRun after = folder.run(QStringLiteral("count"));
         EXPECT_EQ(departments(after), count + 1) << shown(after);
+        EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
     }
 }
 

@@ -3,6 +3,9 @@
 // program folder; what it does comes from VELMORA_PROBE:
 //   change-orderly   log in, add a department, end through ui::endProgram
 //   change-loop      log in, add a department, end by leaving the event loop
+//   change-close     log in, add a department, close the main window
+//   change-exit      log in, add a department, 重新登入, then 退出
+//   change-refused   log in, add a department, 重新登入, three wrong passwords
 //   change-killed    log in, add a department, let the event loop wait, then SIGKILL
 //   change-wait      log in, add a department, let the event loop run a while, end
 //   count            log in, print "departments <n>", end
@@ -11,8 +14,10 @@
 #include "app/program.h"
 #include "data/tabledatabase.h"
 #include "state/globals.h"
+#include "ui/editbox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -21,6 +26,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ui/programend.h"
 
@@ -38,23 +44,53 @@ QString departments()
     return gRunDirectory + QStringLiteral("数据库/部门信息.edb");
 }
 
+QWidget* mainWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (QString::fromLatin1(top->metaObject()->className()) == QStringLiteral("MainWindow"))
+            return top;
+    }
+    std::abort();
+}
+
 void drive()
 {
     static const QByteArray mode = qgetenv("VELMORA_PROBE");
     static int stage = 0;
+    // Message boxes first: a login window stays visible below its box.
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        if (auto* box = qobject_cast<QMessageBox*>(top)) {
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
             say(QStringLiteral("message: ") + box->text() + QStringLiteral(" | ") + box->informativeText());
             box->buttons().first()->click();
             return;
         }
-        if (QString::fromLatin1(top->metaObject()->className()) == QStringLiteral("LoginWindow")) {
-            if (auto* login = top->findChild<QAbstractButton*>(QStringLiteral("登入按钮")))
-                login->click();
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || QString::fromLatin1(top->metaObject()->className()) != QStringLiteral("LoginWindow"))
+            continue;
+        // The first login succeeds; the one after 重新登入 ends the program.
+        if (gLoggedIn == 1 && mode == "change-refused") {
+            // A wrong password shows a box from inside the click: click from
+            // the loop, so that this timer fires again to answer it.
+            static bool trying = false;
+            auto* password = top->findChild<ui::EditBox*>(QStringLiteral("编辑框1"));
+            auto* login = top->findChild<QAbstractButton*>(QStringLiteral("登入按钮"));
+            if (!trying && password && login) {
+                trying = true;
+                password->setText(QStringLiteral("不是密码"));
+                QMetaObject::invokeMethod(
+                    login, [login] {
+                        login->click();
+                        trying = false;
+                    },
+                    Qt::QueuedConnection);
+            }
             return;
         }
+        const QString button = gLoggedIn == 1 && mode == "change-exit" ? QStringLiteral("退出按钮") : QStringLiteral("登入按钮");
+        if (auto* login = top->findChild<QAbstractButton*>(button))
+            login->click();
+        return;
     }
     if (gLoggedIn != 1)
         return;
@@ -74,10 +110,22 @@ void drive()
             db.appendBlank();
             db.writeText(QStringLiteral("部门名称"), QStringLiteral("新部门"));
             say(QStringLiteral("changed"));
-            if (mode == "change-orderly")
+            if (mode == "change-orderly") {
                 ui::endProgram();
-            else if (mode == "change-loop")
+            } else if (mode == "change-loop") {
                 QCoreApplication::quit();
+            } else if (mode == "change-close") {
+                mainWindow()->close();
+            } else if (mode == "change-exit" || mode == "change-refused") {
+                // From the loop, not this tick: the login window's modal loop
+                // must see the timer fire again.
+                for (QAction* action : mainWindow()->findChildren<QAction*>()) {
+                    if (action->text() == QStringLiteral("重新登入")) {
+                        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+                        break;
+                    }
+                }
+            }
         } else if (mode == "change-wait") {
             if (stage > 10)
                 ui::endProgram();
