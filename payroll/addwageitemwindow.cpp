@@ -150,7 +150,8 @@ void AddWageItemWindow::saveAdded()
         ui::messageBox(QStringLiteral("未选择项目名称"));
         return;
     }
-    if (isRefusedName(name))
+    // A table that cannot be read leaves the window as it was, for another try.
+    if (isRefusedName(name) || !makeItemTableCurrent())
         return;
     gNewItemNumber = nextItemNumber(gItemNumbers);
     if (gPendingFormula.isEmpty()) {
@@ -158,8 +159,6 @@ void AddWageItemWindow::saveAdded()
         if (项目公式编辑框->text().isEmpty())
             项目公式编辑框->setText(name);
     }
-    if (!makeItemTableCurrent())
-        return;
     const bool added = appendRecordWith(tables(), {{kSchemeNumberField, QString::number(gCurrentSchemeNumber)},
                                                  {kItemNumberField, QString::number(gNewItemNumber)},
                                                  {kItemNameField, name},
@@ -203,7 +202,10 @@ void AddWageItemWindow::onEditFormulaClicked()
             项目名称组合框->setCurrentIndex(gEditedItemNameIndex);
             项目名称组合框->setText(gEditedItemName);
         } else if (answer == ui::MessageAnswer::Ok) {
-            if (makeItemTableCurrent() && m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber))
+            // The operator has been told which file failed: the formula editor would only say it again.
+            if (!makeItemTableCurrent())
+                return;
+            if (m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber))
                 writeFieldTexts(tables(), {{kItemNameField, 项目名称组合框->text()},
                                          {kInitialValueField, 项目初始值编辑框->text()}});
         } else {

@@ -525,7 +525,8 @@ void EmployeeInfoWindow::refuseNumber(const QString& message)
 void EmployeeInfoWindow::onSaveClicked()
 {
     const QString number = 编号编辑框->text();
-    if (number.isEmpty()) {
+    // Blanks at the ends do not count, as no condition and no uniqueness test counts them.
+    if (number.trimmed().isEmpty()) {
         refuseNumber(kEmptyNumber);
         return;
     }

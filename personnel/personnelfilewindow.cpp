@@ -14,10 +14,10 @@
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
 
-
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <vector>
@@ -90,9 +90,17 @@ PersonnelFileWindow::PersonnelFileWindow()
 void PersonnelFileWindow::onCreated()
 {
     buildColumns();
-    loadList(QString(), false);
+    const bool filled = loadList(QString(), false);
     loadDepartmentTree(部门树型框, departmentTablePath(), nullptr, false, gPersonnelDepartmentCodes, true);
     部门树型框->addItem(-1, kShowAll);
+    if (filled) {
+        部门树型框->setCurrentItem(部门树型框->count() - 1);
+        return;
+    }
+    // The operator has been told that the table cannot be read: the
+    // selection's refill would only say it again.
+    const QSignalBlocker quiet(部门树型框);
+    gPersonnelFilter.clear();
     部门树型框->setCurrentItem(部门树型框->count() - 1);
 }
 
@@ -136,21 +144,17 @@ QString PersonnelFileWindow::selectedEmployeeId() const
     return 超级列表框1->cellText(row, column);
 }
 
-void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
+bool PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
 {
     // The old rows go first: the table's reading can take the memory they free.
     超级列表框1->removeAllRows();
     DataAccess& data = *gDataAccess;
     const QString& path = gPersonnelTablePath;
-    data.openTable(path);
-    // Only the employee table fills the list: when it cannot be made
-    // current, no other table's records are taken.
-    const bool selected = data.selectTable(path);
+    // Only the employee table fills the list. When it cannot be read the
+    // operator is told which file and why, and no other table's records are taken.
+    if (!ui::makeTableCurrent(data, path, QString()))
+        return false;
     data.first();
-    if (!selected) {
-        data.closeTable(path);
-        return;
-    }
 
     const int columns = int(std::min<qsizetype>(
         byDepartment ? 超级列表框1->columnCount() : gPersonnelColumnCaptions.size(), gPersonnelColumnFields.size()));
@@ -195,26 +199,26 @@ void PersonnelFileWindow::loadList(const QString& prefix, bool byDepartment)
     for (int r = 0; r < recordIds.size(); ++r)
         超级列表框1->setRowValue(r, recordIds.at(r));
     data.closeTable(path);
+    return true;
 }
 
-bool PersonnelFileWindow::selectedRowIsCurrent()
+bool PersonnelFileWindow::selectedRowCanBeActedOn()
 {
+    DataAccess& data = *gDataAccess;
+    const QString& path = gPersonnelTablePath;
+    if (!ui::makeTableCurrent(data, path, QString()))
+        return false;
+    // Left open: the action or the refill that follows finds it loaded; the refill closes it.
     const int row = 超级列表框1->currentRow();
     const int column = employeeIdColumn();
     if (row < 0 || column < 0)
         return true;
-    DataAccess& data = *gDataAccess;
-    const QString& path = gPersonnelTablePath;
-    data.openTable(path);
-    bool current = true;
-    if (data.selectTable(path)) {
-        const QString& field = gPersonnelColumnFields.at(column);
-        current = findRecordById(data, 超级列表框1->rowValue(row))
-            && cellValue(data, field, isNumberCode(data.fieldTypeCode(0, field))) == 超级列表框1->cellText(row, column);
-    }
-    // Left open: the action or the refill that follows opens it anyway and
-    // then finds it loaded; the refill closes it.
-    return current;
+    const QString& field = gPersonnelColumnFields.at(column);
+    if (findRecordById(data, 超级列表框1->rowValue(row))
+        && cellValue(data, field, isNumberCode(data.fieldTypeCode(0, field))) == 超级列表框1->cellText(row, column))
+        return true;
+    refillOutOfDateList();
+    return false;
 }
 
 void PersonnelFileWindow::refillOutOfDateList()
@@ -247,16 +251,16 @@ bool PersonnelFileWindow::runEmployeeAction(int mode, const QString& id, int rec
     }
     DataAccess& data = *gDataAccess;
     const QString path = employeeTablePath();
-    data.openTable(path);
-    // No id, or the table not current: nothing is deleted from any table.
+    // The table not current: nothing is deleted from any table.
+    if (!ui::makeTableCurrent(data, path, QString()))
+        return false;
+    // No id: nothing is deleted either.
     bool found = false;
-    if (data.selectTable(path)) {
-        if (recordId != 0) {
-            found = findRecordById(data, recordId) && data.readText(kNumberField) == id;
-        } else if (!id.isEmpty()) {
-            data.first();
-            found = findRecord(data, {{kNumberField, OperatorCode::Equal, id}});
-        }
+    if (recordId != 0) {
+        found = findRecordById(data, recordId) && data.readText(kNumberField) == id;
+    } else if (!id.isEmpty()) {
+        data.first();
+        found = findRecord(data, {{kNumberField, OperatorCode::Equal, id}});
     }
     const bool deleted = found && data.deleteRecord();
     data.closeTable(path);
@@ -281,10 +285,8 @@ void PersonnelFileWindow::onAddSelected()
 
 void PersonnelFileWindow::onModifySelected()
 {
-    if (!selectedRowIsCurrent()) {
-        refillOutOfDateList();
+    if (!selectedRowCanBeActedOn())
         return;
-    }
     runEmployeeAction(2, selectedEmployeeId());
     onDepartmentTreeSelected();
 }
@@ -300,10 +302,8 @@ void PersonnelFileWindow::onDeleteSelected()
                        ui::MessageButtons::YesNo, QStringLiteral("提示"))
         != ui::MessageAnswer::Yes)
         return;
-    if (!selectedRowIsCurrent()) {
-        refillOutOfDateList();
+    if (!selectedRowCanBeActedOn())
         return;
-    }
     // The row's own record: another one carrying the same number stays.
     const int row = 超级列表框1->currentRow();
     runEmployeeAction(3, selectedEmployeeId(), employeeIdColumn() < 0 ? 0 : 超级列表框1->rowValue(row));
@@ -312,10 +312,8 @@ void PersonnelFileWindow::onDeleteSelected()
 
 void PersonnelFileWindow::onPrintSelected()
 {
-    if (!selectedRowIsCurrent()) {
-        refillOutOfDateList();
+    if (!selectedRowCanBeActedOn())
         return;
-    }
     openPersonalTemplate(employeeTablePath(), gRunDirectory + QStringLiteral("数据库/表格模板.grd"),
                          selectedEmployeeId(), QStringLiteral("8;2;2;2;2;3;3;4;4;5;5;6;6;7;7;8;8;22"),
                          QStringLiteral("2;9;2;4;6;2;6;2;6;2;6;2;6;2;8;4;7;1"),

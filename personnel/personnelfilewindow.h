@@ -28,7 +28,9 @@ class TreeView;
 // filled from. Another window (a second 人事档案, the editor opened from it)
 // may renumber or delete that employee meanwhile: modify, delete and print
 // first check that the record still carries the row's number, and otherwise
-// do nothing but say that the list is out of date and refill it.
+// do nothing but say that the list is out of date and refill it. A fill or
+// an action that cannot read the employee table names the file and the
+// reason, and acts on nobody.
 class PersonnelFileWindow : public ui::Window {
     Q_OBJECT
 
@@ -42,7 +44,9 @@ public:
 
     static const QString kShowAll;
 
-    void loadList(const QString& prefix, bool byDepartment);
+    // False when the employee table cannot be read: the operator is told
+    // which file and why, and the list stays empty.
+    bool loadList(const QString& prefix, bool byDepartment);
     void buildColumns();
     int employeeIdColumn() const;
     // The 员工编号 of the current row; "" with no current row or no such column.
@@ -70,11 +74,13 @@ private:
     void onListItemActivated();
     void onListContextMenu();
 
-    // Whether the current row still names its employee; true without a
-    // current row or a number column (the action then gets the id "") and
-    // when the table cannot be read (the action meets that itself). Leaves
-    // the employee table open for the action.
-    bool selectedRowIsCurrent();
+    // Makes the employee table current for an action on the current row and
+    // leaves it open for the action. False when the action must not run: the
+    // table cannot be read (the operator is told which file and why) or the
+    // row no longer names its employee (the operator is told, the list is
+    // refilled). Without a current row or a number column the action runs
+    // with the id "".
+    bool selectedRowCanBeActedOn();
     // Tells the operator that the list is out of date, and refills it.
     void refillOutOfDateList();
 };

@@ -460,11 +460,13 @@ TEST_F(MainWindowTest, PersonnelFileWithoutTheEmployeeTableTakesNoOtherTablesFie
     makeTable(departments, {{u8("部门名称"), FieldKind::Text, 20}});
     ASSERT_TRUE(TableDatabase::instance().open(departments, u8("部门信息")));
 
+    // The list says once that it cannot read the employee table.
+    session.expectMessage(u8("无法打开表文件“员工信息.edb”，操作已停止，没有做任何修改。"));
     window->menuItem(u8("人事管理"), u8("人员档案管理"))->trigger();
 
     EXPECT_TRUE(gPersonnelColumnFields.isEmpty());
     EXPECT_EQ(gPersonnelTablePath, dataPath("员工信息.edb"));
-    EXPECT_TRUE(session.messages().isEmpty());
+    EXPECT_EQ(session.messages().size(), 1);
 }
 
 TEST_F(MainWindowTest, CategorySettingsHandTheFourCategoriesToItsWindow)

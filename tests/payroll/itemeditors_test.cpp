@@ -273,6 +273,68 @@ TEST_F(ItemEditorTest, AFailedAdditionSaysSoAndLeavesNoRecord)
     EXPECT_EQ(db().recordCount(), 0);
 }
 
+// The item table's file goes (missing) or is overwritten (damaged) while the
+// item editor is open. 增加, 保存, a rename confirmed before 编辑公式 and the
+// formula editor's opening each name the file once with the engine's reason
+// and write nothing; the item editor stays open for another try.
+TEST_F(ItemEditorTest, AnItemFileThatCannotBeReadIsNamedAndNothingIsWritten)
+{
+    const struct {
+        const char* label;
+        int mode;
+        int itemRow;
+        bool asks;  // the rename question comes first
+        std::function<void(AddWageItemWindow&)> action;
+    } cases[] = {
+        {"增加", 1, -1, false,
+         [](AddWageItemWindow& w) {
+             w.项目名称组合框->setText(QStringLiteral("津贴"));
+             w.项目初始值编辑框->setText(QStringLiteral("5"));
+             w.确定按钮->click();
+         }},
+        {"保存", 2, 1, false,
+         [](AddWageItemWindow& w) {
+             w.项目初始值编辑框->setText(QStringLiteral("5"));
+             w.确定按钮->click();
+         }},
+        {"a rename confirmed before 编辑公式", 2, 1, true,
+         [](AddWageItemWindow& w) {
+             w.项目名称组合框->setText(QStringLiteral("岗位工资"));
+             w.按钮3->click();
+         }},
+        {"编辑公式", 1, -1, false, [](AddWageItemWindow& w) { w.按钮3->click(); }},
+    };
+    const std::vector<ItemRow> stored = items();
+    const QStringList tables{schemePath(), itemPath()};
+    for (const auto& c : cases) {
+        for (const bool damaged : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.label << (damaged ? ", damaged" : ", missing"));
+            openEditor(c.mode, 0, c.itemRow, [&](AddWageItemWindow& w) {
+                breakTable(itemPath(), damaged);
+                const std::vector<FieldValue::Data> before = tableContents(tables);
+                const QString reason = openFailureReason(itemPath());
+                const qsizetype start = session.messages().size();
+                const QString shown = w.项目公式编辑框->text();
+                const QString pending = gPendingFormula;
+                if (c.asks)
+                    session.expectMessage(QStringLiteral("你已经改变了项目名称，是否确认你的更改？"), ui::MessageAnswer::Ok);
+                session.answerMessage(ui::MessageAnswer::Ok);
+                c.action(w);
+                EXPECT_EQ(openFailuresTold(start, itemPath(), reason), 1);
+                EXPECT_EQ(session.messages().size(), start + (c.asks ? 2 : 1));
+                EXPECT_FALSE(ui::isLoaded<EditFormulaWindow>());
+                EXPECT_FALSE(w.isDestroyed());
+                EXPECT_EQ(w.项目公式编辑框->text(), shown);
+                EXPECT_EQ(gPendingFormula, pending);
+                EXPECT_TRUE(tableContents(tables) == before);
+                restoreTable(itemPath(), QStringLiteral("套帐项目列表"));
+                w.取消按钮->click();
+            });
+            EXPECT_EQ(items(), stored);
+        }
+    }
+}
+
 // --- The formula editor ----------------------------------------------------------
 
 class FormulaEditorTest : public ItemEditorTest {

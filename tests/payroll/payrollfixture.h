@@ -166,30 +166,6 @@ protected:
         ASSERT_TRUE(db().open(path, alias));
     }
 
-    // Why the engine cannot open the file.
-    static QString openFailureReason(const QString& path)
-    {
-        TableDatabase probe;
-        EXPECT_FALSE(probe.open(path));
-        return probe.lastError();
-    }
-
-    // The boxes since message number `from` that name the table file at path
-    // as one that could not be opened; each must give the reason as detail.
-    int openFailuresTold(qsizetype from, const QString& path, const QString& reason) const
-    {
-        const QString told = QStringLiteral("无法打开表文件“%1”，操作已停止，没有做任何修改。")
-                                 .arg(QFileInfo(path).fileName());
-        int count = 0;
-        for (qsizetype i = from; i < session.messages().size(); ++i) {
-            if (session.messages().at(i).text == told) {
-                EXPECT_EQ(session.messages().at(i).detail, reason);
-                ++count;
-            }
-        }
-        return count;
-    }
-
     // Every value of the tables in record and field order; a file that does
     // not open as its bytes.
     static std::vector<FieldValue::Data> tableContents(const QStringList& paths)

@@ -247,6 +247,10 @@ TEST_F(EmployeeEditorTest, NumberChecksRefuseWithTheirMessagesAndWriteNothing)
     const Case cases[] = {
         {"empty", false, "", kEmpty},
         {"empty after 新增", true, "", kEmpty},
+        // Blanks alone are empty once their ends are trimmed.
+        {"blanks renumbering the shown one", false, "   ", kEmpty},
+        {"blanks after 新增", true, "   ", kEmpty},
+        {"after 新增, a tab and a full-width blank", true, "\t\u3000", kEmpty},
         {"another's", false, "E3", kTaken},
         {"after 新增, the one shown before", true, "E2", kTaken},
         {"after 新增, another's", true, "E1", kTaken},

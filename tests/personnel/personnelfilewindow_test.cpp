@@ -292,6 +292,107 @@ TEST_F(PersonnelFileTest, AnOutOfDateRowIsNeverActedOnAndTheListIsRefilled)
     EXPECT_FALSE(storedNumbers().contains(u("E1")));
 }
 
+// The employee table's file goes (missing) or is overwritten (damaged) while
+// the list shows it; the list closed the table after its fill, so the next
+// action opens the file again. The opening, 删除, 修改, 打印 and a refill each
+// name the file once with the engine's reason and write nothing; the actions
+// act on nobody and leave the rows as they were.
+TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActedOn)
+{
+    const QString path = employeePath();
+    QByteArray good;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        good = file.readAll();
+    }
+    auto breakFile = [&](bool damaged) {
+        ASSERT_FALSE(db.isOpen(path));
+        ASSERT_TRUE(QFile::remove(path));
+        if (damaged) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+    };
+    auto restore = [&] {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(good);
+    };
+    auto fileBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    };
+    struct Case {
+        const char* label;
+        std::function<void(PersonnelFileWindow&)> action;
+        bool asks = false;       // the delete question comes first
+        bool keepsRows = true;   // an action, not a refill
+        QStringList listedAfter; // by the refill once the file is back
+    };
+    const Case cases[] = {
+        {"删除", [](PersonnelFileWindow& w) { w.工具条1->button(3)->click(); }, true, true, allNumbers},
+        {"修改", [](PersonnelFileWindow& w) { w.工具条1->button(1)->click(); }, false, true, allNumbers},
+        {"修改 by a double click", [](PersonnelFileWindow& w) { Q_EMIT w.超级列表框1->rowActivated(1); }, false, true,
+         allNumbers},
+        {"打印", [](PersonnelFileWindow& w) { w.工具条1->button(5)->click(); }, false, true, allNumbers},
+        {"a department's refill",
+         [&](PersonnelFileWindow& w) { w.部门树型框->setCurrentItem(treeItem(w, u("销售部"))); }, false, false,
+         {u("E2"), u("E3")}},
+    };
+    for (const bool damaged : {false, true}) {
+        const QByteArray broken = damaged ? QByteArray(4096, 'x') : QByteArray("missing");
+        {
+            SCOPED_TRACE(damaged ? "damaged at the opening" : "missing at the opening");
+            breakFile(damaged);
+            const QString reason = openFailureReason(path);
+            const qsizetype start = session.messages().size();
+            session.answerMessage(ui::MessageAnswer::Ok);
+            PersonnelFileWindow* w = open();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(openFailuresTold(start, path, reason), 1);
+            EXPECT_EQ(session.messages().size(), start + 1);
+            EXPECT_EQ(w->超级列表框1->rowCount(), 0);
+            EXPECT_EQ(w->部门树型框->currentItem(), w->部门树型框->count() - 1);
+            EXPECT_EQ(gPersonnelFilter, QString());
+            EXPECT_EQ(fileBytes(), broken);
+            restore();
+            w->onDepartmentTreeSelected();
+            EXPECT_EQ(column(*w, 0), allNumbers);
+            ui::destroyWindow(w);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.label << (damaged ? ", damaged" : ", missing"));
+            PersonnelFileWindow* w = open();
+            ASSERT_NE(w, nullptr);
+            w->超级列表框1->setCurrentRow(listRow(*w, u("E2")));
+            const QStringList rows = column(*w, 0);
+            breakFile(damaged);
+            const QString reason = openFailureReason(path);
+            const qsizetype start = session.messages().size();
+            if (c.asks)
+                session.expectMessage(kDeleteQuestion, ui::MessageAnswer::Yes);
+            session.answerMessage(ui::MessageAnswer::Ok);
+            c.action(*w);
+            EXPECT_EQ(openFailuresTold(start, path, reason), 1);
+            EXPECT_EQ(session.messages().size(), start + (c.asks ? 2 : 1));
+            EXPECT_EQ(fileBytes(), broken);
+            EXPECT_TRUE(session.modalLoads().isEmpty());
+            EXPECT_EQ(ui::loadedWindow<PersonalTemplateWindow>(), nullptr);
+            if (c.keepsRows) {
+                EXPECT_EQ(column(*w, 0), rows);
+                EXPECT_EQ(w->selectedEmployeeId(), u("E2"));
+            }
+            restore();
+            w->onDepartmentTreeSelected();
+            EXPECT_EQ(column(*w, 0), c.listedAfter);
+            ui::destroyWindow(w);
+        }
+    }
+}
+
 TEST_F(PersonnelFileTest, AnAddedEmployeeIsListedOnlyUnderItsDepartment)
 {
     PersonnelFileWindow* w = open();
