@@ -4,6 +4,7 @@
 #include "personnel/personaltemplatewindow.h"
 #include "personnel/selectdepartmentwindow.h"
 #include "tests/personnel/employeefixture.h"
+#include "tests/rawsql.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
 #include "ui/listbox.h"
@@ -293,8 +294,8 @@ TEST_F(PersonnelFileTest, AnOutOfDateRowIsNeverActedOnAndTheListIsRefilled)
 }
 
 // The employee table's file goes (missing) or is overwritten (damaged) while
-// the list shows it; the list closed the table after its fill, so the next
-// action opens the file again. The opening, 删除, 修改, 打印 and a refill each
+// the list shows it, or its ids pass what a list row carries (32 bits); the
+// list closed the table after its fill, so the next action opens the file again. The opening, 删除, 修改, 打印 and a refill each
 // name the file once with the engine's reason and write nothing; the actions
 // act on nobody and leave the rows as they were.
 TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActedOn)
@@ -306,10 +307,15 @@ TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActed
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         good = file.readAll();
     }
-    auto breakFile = [&](bool damaged) {
+    enum class Breakage { Missing, Damaged, IdsPast32Bits };
+    auto breakFile = [&](Breakage kind) {
         ASSERT_FALSE(db.isOpen(path));
+        if (kind == Breakage::IdsPast32Bits) {
+            runSql(path, "UPDATE tdb_meta SET value = 4294967297 WHERE name = 'next_id'");
+            return;
+        }
         ASSERT_TRUE(QFile::remove(path));
-        if (damaged) {
+        if (kind == Breakage::Damaged) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'x'));
@@ -342,11 +348,13 @@ TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActed
          [&](PersonnelFileWindow& w) { w.部门树型框->setCurrentItem(treeItem(w, u("销售部"))); }, false, false,
          {u("E2"), u("E3")}},
     };
-    for (const bool damaged : {false, true}) {
-        const QByteArray broken = damaged ? QByteArray(4096, 'x') : QByteArray("missing");
+    const std::pair<Breakage, const char*> breakages[] = {
+        {Breakage::Missing, "missing"}, {Breakage::Damaged, "damaged"}, {Breakage::IdsPast32Bits, "ids past 32 bits"}};
+    for (const auto& [kind, kindLabel] : breakages) {
         {
-            SCOPED_TRACE(damaged ? "damaged at the opening" : "missing at the opening");
-            breakFile(damaged);
+            SCOPED_TRACE(testing::Message() << kindLabel << " at the opening");
+            breakFile(kind);
+            const QByteArray broken = fileBytes();
             const QString reason = openFailureReason(path);
             const qsizetype start = session.messages().size();
             session.answerMessage(ui::MessageAnswer::Ok);
@@ -364,12 +372,13 @@ TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActed
             ui::destroyWindow(w);
         }
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.label << (damaged ? ", damaged" : ", missing"));
+            SCOPED_TRACE(testing::Message() << c.label << ", " << kindLabel);
             PersonnelFileWindow* w = open();
             ASSERT_NE(w, nullptr);
             w->超级列表框1->setCurrentRow(listRow(*w, u("E2")));
             const QStringList rows = column(*w, 0);
-            breakFile(damaged);
+            breakFile(kind);
+            const QByteArray broken = fileBytes();
             const QString reason = openFailureReason(path);
             const qsizetype start = session.messages().size();
             if (c.asks)
