@@ -86,6 +86,32 @@ QString integrityCheck(const QString& path)
     return result;
 }
 
+// Every value the table file holds now, record by record in field order,
+// read from a copy of the file and its log: changes the open table has not
+// committed are not in them.
+std::vector<FieldValue::Data> heldByTheFile(const QString& file)
+{
+    const QString copy = QFileInfo(file).path() + QStringLiteral("/副本-") + QFileInfo(file).fileName();
+    for (const char* suffix : {"", "-wal"}) {
+        const QLatin1String end(suffix);
+        QFile::remove(copy + end);
+        if (QFileInfo::exists(file + end)) {
+            EXPECT_TRUE(QFile::copy(file + end, copy + end));
+        }
+    }
+    std::vector<FieldValue::Data> values;
+    TableDatabase reader;
+    if (!reader.open(copy)) {
+        ADD_FAILURE() << reader.lastError().toStdString();
+        return values;
+    }
+    for (bool on = reader.first(); on && !reader.isAfterLast(); on = reader.skip()) {
+        for (int i = 1; i <= reader.fieldCount(); ++i)
+            values.push_back(reader.read(reader.fieldName(i)).data());
+    }
+    return values;
+}
+
 struct HelperResult {
     int exitCode = -1;
     QString output;
@@ -515,8 +541,12 @@ TEST_F(EngineTest, AValueTooBigForTheFileIsToldAndTheStoredOneKept)
         {"a picture at the limit makes the record too big", {{"照片", bytes(kLimit)}}, kLimit, true, false},
         {"two values that fit alone", {{"照片", bytes(kLimit / 2)}, {"备注", wide(kLimit / 3 - 20)}}, kLimit, true,
          false},
-        // Only the bind at the commit can refuse it.
+        // Only the bind at the commit can refuse these.
         {"a value written before the limit was lowered", {{"照片", bytes(kLimit * 2)}}, 0, true, false},
+        // Within the limit once stored (UTF-8), beyond it as bound (UTF-16);
+        // the other field's change must not reach the file without it.
+        {"a text written before the limit was lowered",
+         {{"名称", FieldValue::text(QStringLiteral("新"))}, {"备注", ascii(kLimit / 2 + 1)}}, 0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -548,6 +578,11 @@ TEST_F(EngineTest, AValueTooBigForTheFileIsToldAndTheStoredOneKept)
         EXPECT_EQ(db.commit(), c.committed);
         if (!c.committed) {
             EXPECT_TRUE(db.lastError().contains(name)) << db.lastError().toStdString();
+            EXPECT_TRUE(db.lastError().contains(QStringLiteral("记录太大"))) << db.lastError().toStdString();
+            // Nothing of the record is in the file.
+            EXPECT_EQ(heldByTheFile(path(name)),
+                      (std::vector<FieldValue::Data>{QStringLiteral("旧"), QStringLiteral("旧备注"),
+                                                     QByteArrayLiteral("old picture")}));
             // Still pending, not dropped: it reaches the file once it fits.
             db.setLengthLimit(0);
             ASSERT_TRUE(db.commit()) << db.lastError().toStdString();
