@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -693,6 +694,89 @@ TEST_F(EngineTest, AnAddedFieldReachesEveryRecordAndTheFileInStep)
     EXPECT_EQ(db.readBytes(QStringLiteral("照片")), QByteArray(2000, 'p'));
     ASSERT_TRUE(db.close());
     EXPECT_FALSE(db.addField({QStringLiteral("新"), K::Double, 2}));  // no current table
+}
+
+// The steps of adding a field, each refused in turn by an authorizer on the
+// engine's own connection: SQLite hands every connection opened while the
+// auto-extension is registered to installRefusal.
+enum class AddFieldStep { None, Column, FieldList, Commit };
+AddFieldStep gRefusedStep = AddFieldStep::None;
+
+int refuseStep(void*, int action, const char* first, const char*, const char*, const char*)
+{
+    const auto is = [first](const char* name) { return first && std::strcmp(first, name) == 0; };
+    switch (gRefusedStep) {
+    case AddFieldStep::None: break;
+    case AddFieldStep::Column: return action == SQLITE_ALTER_TABLE ? SQLITE_DENY : SQLITE_OK;
+    case AddFieldStep::FieldList: return action == SQLITE_INSERT && is("tdb_fields") ? SQLITE_DENY : SQLITE_OK;
+    case AddFieldStep::Commit: return action == SQLITE_TRANSACTION && is("COMMIT") ? SQLITE_DENY : SQLITE_OK;
+    }
+    return SQLITE_OK;
+}
+
+int installRefusal(sqlite3* connection, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_set_authorizer(connection, refuseStep, nullptr);
+}
+
+TEST_F(EngineTest, AnAddedFieldThatFailsAtAnyStepLeavesTheTableAsItWasAndCanBeAddedLater)
+{
+    const struct {
+        const char* step;
+        AddFieldStep refused;
+    } cases[] = {
+        {"the column", AddFieldStep::Column},
+        {"the field list", AddFieldStep::FieldList},
+        {"the commit", AddFieldStep::Commit},
+    };
+    const FieldDescription amount{QStringLiteral("金额"), K::Double, 2};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString name = QStringLiteral("加字段失败%1.edb").arg(&c - cases);
+        ASSERT_TRUE(db.create(path(name), {{QStringLiteral("编号"), K::Int, 4}, {QStringLiteral("名称"), K::Text, 10}}));
+        const auto entry = reinterpret_cast<void (*)()>(&installRefusal);
+        ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+        const bool opened = db.open(path(name));
+        sqlite3_cancel_auto_extension(entry);
+        ASSERT_TRUE(opened) << db.lastError().toStdString();
+        ASSERT_TRUE(db.append({FieldValue::integer(1), FieldValue::text(QStringLiteral("A"))}));
+        ASSERT_TRUE(db.append({FieldValue::integer(2), FieldValue::text(QStringLiteral("B"))}));
+        ASSERT_TRUE(db.commit()) << db.lastError().toStdString();
+
+        gRefusedStep = c.refused;
+        const bool added = db.addField(amount);
+        gRefusedStep = AddFieldStep::None;
+        EXPECT_FALSE(added);
+        EXPECT_TRUE(db.lastError().contains(name)) << db.lastError().toStdString();
+        EXPECT_EQ(db.fieldCount(), 2);
+        EXPECT_EQ(db.fieldIndex(amount.name), 0);
+        EXPECT_EQ(names(), QStringLiteral("AB"));
+        // The file takes the next save.
+        ASSERT_TRUE(db.append({FieldValue::integer(3), FieldValue::text(QStringLiteral("C"))}));
+        EXPECT_TRUE(db.commit()) << db.lastError().toStdString();
+        EXPECT_TRUE(db.unsavedTables().isEmpty());
+        ASSERT_TRUE(db.close());
+        EXPECT_EQ(integrityCheck(path(name)), QStringLiteral("ok"));
+
+        ASSERT_TRUE(db.open(path(name)));
+        EXPECT_EQ(db.fieldCount(), 2);
+        EXPECT_EQ(db.fieldIndex(amount.name), 0);
+        EXPECT_EQ(names(), QStringLiteral("ABC"));
+        // A later try adds it.
+        EXPECT_TRUE(db.addField(amount)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.goTo(3));
+        EXPECT_TRUE(db.writeNumber(amount.name, 12.5)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.close());
+        ASSERT_TRUE(db.open(path(name)));
+        EXPECT_EQ(db.fieldCount(), 3);
+        EXPECT_EQ(db.fieldName(3), amount.name);
+        EXPECT_EQ(names(), QStringLiteral("ABC"));
+        ASSERT_TRUE(db.goTo(1));
+        EXPECT_EQ(db.readNumber(amount.name), 0);
+        ASSERT_TRUE(db.goTo(3));
+        EXPECT_EQ(db.readNumber(amount.name), 12.5);
+        ASSERT_TRUE(db.close());
+    }
 }
 
 TEST_F(EngineTest, TypedReadsOfAnotherKindGiveTheEmptyValue)
