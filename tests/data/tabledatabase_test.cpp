@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -84,6 +85,32 @@ QString integrityCheck(const QString& path)
     }
     sqlite3_close(raw);
     return result;
+}
+
+// Every value the table file holds now, record by record in field order,
+// read from a copy of the file and its log: changes the open table has not
+// committed are not in them.
+std::vector<FieldValue::Data> heldByTheFile(const QString& file)
+{
+    const QString copy = QFileInfo(file).path() + QStringLiteral("/副本-") + QFileInfo(file).fileName();
+    for (const char* suffix : {"", "-wal"}) {
+        const QLatin1String end(suffix);
+        QFile::remove(copy + end);
+        if (QFileInfo::exists(file + end)) {
+            EXPECT_TRUE(QFile::copy(file + end, copy + end));
+        }
+    }
+    std::vector<FieldValue::Data> values;
+    TableDatabase reader;
+    if (!reader.open(copy)) {
+        ADD_FAILURE() << reader.lastError().toStdString();
+        return values;
+    }
+    for (bool on = reader.first(); on && !reader.isAfterLast(); on = reader.skip()) {
+        for (int i = 1; i <= reader.fieldCount(); ++i)
+            values.push_back(reader.read(reader.fieldName(i)).data());
+    }
+    return values;
 }
 
 struct HelperResult {
@@ -515,8 +542,12 @@ TEST_F(EngineTest, AValueTooBigForTheFileIsToldAndTheStoredOneKept)
         {"a picture at the limit makes the record too big", {{"照片", bytes(kLimit)}}, kLimit, true, false},
         {"two values that fit alone", {{"照片", bytes(kLimit / 2)}, {"备注", wide(kLimit / 3 - 20)}}, kLimit, true,
          false},
-        // Only the bind at the commit can refuse it.
+        // Only the bind at the commit can refuse these.
         {"a value written before the limit was lowered", {{"照片", bytes(kLimit * 2)}}, 0, true, false},
+        // Within the limit once stored (UTF-8), beyond it as bound (UTF-16);
+        // the other field's change must not reach the file without it.
+        {"a text written before the limit was lowered",
+         {{"名称", FieldValue::text(QStringLiteral("新"))}, {"备注", ascii(kLimit / 2 + 1)}}, 0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -548,6 +579,11 @@ TEST_F(EngineTest, AValueTooBigForTheFileIsToldAndTheStoredOneKept)
         EXPECT_EQ(db.commit(), c.committed);
         if (!c.committed) {
             EXPECT_TRUE(db.lastError().contains(name)) << db.lastError().toStdString();
+            EXPECT_TRUE(db.lastError().contains(QStringLiteral("记录太大"))) << db.lastError().toStdString();
+            // Nothing of the record is in the file.
+            EXPECT_EQ(heldByTheFile(path(name)),
+                      (std::vector<FieldValue::Data>{QStringLiteral("旧"), QStringLiteral("旧备注"),
+                                                     QByteArrayLiteral("old picture")}));
             // Still pending, not dropped: it reaches the file once it fits.
             db.setLengthLimit(0);
             ASSERT_TRUE(db.commit()) << db.lastError().toStdString();
@@ -658,6 +694,89 @@ TEST_F(EngineTest, AnAddedFieldReachesEveryRecordAndTheFileInStep)
     EXPECT_EQ(db.readBytes(QStringLiteral("照片")), QByteArray(2000, 'p'));
     ASSERT_TRUE(db.close());
     EXPECT_FALSE(db.addField({QStringLiteral("新"), K::Double, 2}));  // no current table
+}
+
+// The steps of adding a field, each refused in turn by an authorizer on the
+// engine's own connection: SQLite hands every connection opened while the
+// auto-extension is registered to installRefusal.
+enum class AddFieldStep { None, Column, FieldList, Commit };
+AddFieldStep gRefusedStep = AddFieldStep::None;
+
+int refuseStep(void*, int action, const char* first, const char*, const char*, const char*)
+{
+    const auto is = [first](const char* name) { return first && std::strcmp(first, name) == 0; };
+    switch (gRefusedStep) {
+    case AddFieldStep::None: break;
+    case AddFieldStep::Column: return action == SQLITE_ALTER_TABLE ? SQLITE_DENY : SQLITE_OK;
+    case AddFieldStep::FieldList: return action == SQLITE_INSERT && is("tdb_fields") ? SQLITE_DENY : SQLITE_OK;
+    case AddFieldStep::Commit: return action == SQLITE_TRANSACTION && is("COMMIT") ? SQLITE_DENY : SQLITE_OK;
+    }
+    return SQLITE_OK;
+}
+
+int installRefusal(sqlite3* connection, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_set_authorizer(connection, refuseStep, nullptr);
+}
+
+TEST_F(EngineTest, AnAddedFieldThatFailsAtAnyStepLeavesTheTableAsItWasAndCanBeAddedLater)
+{
+    const struct {
+        const char* step;
+        AddFieldStep refused;
+    } cases[] = {
+        {"the column", AddFieldStep::Column},
+        {"the field list", AddFieldStep::FieldList},
+        {"the commit", AddFieldStep::Commit},
+    };
+    const FieldDescription amount{QStringLiteral("金额"), K::Double, 2};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString name = QStringLiteral("加字段失败%1.edb").arg(&c - cases);
+        ASSERT_TRUE(db.create(path(name), {{QStringLiteral("编号"), K::Int, 4}, {QStringLiteral("名称"), K::Text, 10}}));
+        const auto entry = reinterpret_cast<void (*)()>(&installRefusal);
+        ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+        const bool opened = db.open(path(name));
+        sqlite3_cancel_auto_extension(entry);
+        ASSERT_TRUE(opened) << db.lastError().toStdString();
+        ASSERT_TRUE(db.append({FieldValue::integer(1), FieldValue::text(QStringLiteral("A"))}));
+        ASSERT_TRUE(db.append({FieldValue::integer(2), FieldValue::text(QStringLiteral("B"))}));
+        ASSERT_TRUE(db.commit()) << db.lastError().toStdString();
+
+        gRefusedStep = c.refused;
+        const bool added = db.addField(amount);
+        gRefusedStep = AddFieldStep::None;
+        EXPECT_FALSE(added);
+        EXPECT_TRUE(db.lastError().contains(name)) << db.lastError().toStdString();
+        EXPECT_EQ(db.fieldCount(), 2);
+        EXPECT_EQ(db.fieldIndex(amount.name), 0);
+        EXPECT_EQ(names(), QStringLiteral("AB"));
+        // The file takes the next save.
+        ASSERT_TRUE(db.append({FieldValue::integer(3), FieldValue::text(QStringLiteral("C"))}));
+        EXPECT_TRUE(db.commit()) << db.lastError().toStdString();
+        EXPECT_TRUE(db.unsavedTables().isEmpty());
+        ASSERT_TRUE(db.close());
+        EXPECT_EQ(integrityCheck(path(name)), QStringLiteral("ok"));
+
+        ASSERT_TRUE(db.open(path(name)));
+        EXPECT_EQ(db.fieldCount(), 2);
+        EXPECT_EQ(db.fieldIndex(amount.name), 0);
+        EXPECT_EQ(names(), QStringLiteral("ABC"));
+        // A later try adds it.
+        EXPECT_TRUE(db.addField(amount)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.goTo(3));
+        EXPECT_TRUE(db.writeNumber(amount.name, 12.5)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.close());
+        ASSERT_TRUE(db.open(path(name)));
+        EXPECT_EQ(db.fieldCount(), 3);
+        EXPECT_EQ(db.fieldName(3), amount.name);
+        EXPECT_EQ(names(), QStringLiteral("ABC"));
+        ASSERT_TRUE(db.goTo(1));
+        EXPECT_EQ(db.readNumber(amount.name), 0);
+        ASSERT_TRUE(db.goTo(3));
+        EXPECT_EQ(db.readNumber(amount.name), 12.5);
+        ASSERT_TRUE(db.close());
+    }
 }
 
 TEST_F(EngineTest, TypedReadsOfAnotherKindGiveTheEmptyValue)

@@ -278,16 +278,30 @@ void moveByKey(ui::ComboBox* box)
 
 TEST_F(WageQueryTest, ChangeAndDeleteActOnTheSheetOnScreenNotOnABoxMovedSince)
 {
+    // 工资B takes 工资A's items under another formula for 实发工资: a change
+    // made on the moved box's scheme passes the item check and pays wrongly.
+    ASSERT_TRUE(db().select(itemPath()));
+    ASSERT_TRUE(db().goTo(5));
+    ASSERT_TRUE(db().writeText(QStringLiteral("项目名称"), QStringLiteral("基本工资")));
+    addItems({{2, 6, QStringLiteral("奖金"), 0, QStringLiteral(":g6@"), {}}});
+    ASSERT_TRUE(db().goTo(4));
+    ASSERT_TRUE(db().writeText(QStringLiteral("项目公式"), QStringLiteral(":g5@-:g6@")));
+
+    const auto boxes = [](const WageManagementWindow& w) {
+        return w.组合框1->selectedText() + u'/' + w.组合框3->selectedText() + u'/' + w.组合框2->selectedText();
+    };
     const struct {
         const char* what;
         ui::ComboBox* WageManagementWindow::*box;
         void (*move)(ui::ComboBox*);
-        const char* movedTo;  // year/month the boxes show after the move
+        const char* movedTo;  // year/month/scheme the boxes show after the move
     } moves[] = {
-        {"year by the wheel", &WageManagementWindow::组合框1, moveByWheel, "2004/12"},
-        {"year by a key", &WageManagementWindow::组合框1, moveByKey, "2004/12"},
-        {"month by the wheel", &WageManagementWindow::组合框3, moveByWheel, "2005/2"},
-        {"month by a key", &WageManagementWindow::组合框3, moveByKey, "2005/2"},
+        {"year by the wheel", &WageManagementWindow::组合框1, moveByWheel, "2004/12/工资A"},
+        {"year by a key", &WageManagementWindow::组合框1, moveByKey, "2004/12/工资A"},
+        {"month by the wheel", &WageManagementWindow::组合框3, moveByWheel, "2005/2/工资A"},
+        {"month by a key", &WageManagementWindow::组合框3, moveByKey, "2005/2/工资A"},
+        {"scheme by the wheel", &WageManagementWindow::组合框2, moveByWheel, "2005/1/工资B"},
+        {"scheme by a key", &WageManagementWindow::组合框2, moveByKey, "2005/1/工资B"},
     };
     for (const auto& m : moves) {
         for (const bool change : {true, false}) {
@@ -296,16 +310,20 @@ TEST_F(WageQueryTest, ChangeAndDeleteActOnTheSheetOnScreenNotOnABoxMovedSince)
             ASSERT_TRUE(db().removeAll());
             addStandardWages();
             QStringList expected = wageRecords();
-            if (change)
+            QStringList sheetAfter = financeRows();
+            if (change) {
                 expected[1] = QStringLiteral("YG1/2005/1/1: 0 100 950 1050");
-            else
+                sheetAfter[1] = QStringLiteral("YG1|张三|001001|1050|950|100");
+            } else {
                 expected.removeAt(1);
+                sheetAfter.removeAt(1);
+            }
             openWindow([&](WageManagementWindow& w) {
                 ASSERT_EQ(sheet(w), financeRows());
                 if (change)
                     type(w, 1, 5, QStringLiteral("950"));
                 m.move(w.*m.box);
-                ASSERT_EQ(w.组合框1->selectedText() + u'/' + w.组合框3->selectedText(), QString::fromUtf8(m.movedTo));
+                ASSERT_EQ(boxes(w), QString::fromUtf8(m.movedTo));
                 ASSERT_EQ(sheet(w).at(1).left(3), QStringLiteral("YG1"));  // no query ran
                 if (change) {
                     session.expectMessage(QStringLiteral("已成功修改记录！"));
@@ -318,8 +336,8 @@ TEST_F(WageQueryTest, ChangeAndDeleteActOnTheSheetOnScreenNotOnABoxMovedSince)
                     w.删除工资菜单->trigger();
                 }
                 // The sheet written is shown again, and the boxes show it.
-                EXPECT_EQ(w.组合框1->selectedText() + u'/' + w.组合框3->selectedText(), QStringLiteral("2005/1"));
-                EXPECT_EQ(sheet(w).size(), change ? 3 : 2);
+                EXPECT_EQ(boxes(w), QStringLiteral("2005/1/工资A"));
+                EXPECT_EQ(sheet(w), sheetAfter);
             });
             EXPECT_EQ(wageRecords(), expected);
         }
