@@ -14,8 +14,42 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void noteSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+}
+
+// Ctrl+C in the terminal (SIGINT) or a request to stop (SIGTERM) ends the
+// program as closing its main window does, so that the tables are closed
+// whole. The handler only writes to a pipe; the end runs in the event loop.
+void endOnStopSignals()
+{
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    static QSocketNotifier notifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [] { ui::endProgram(); });
+    struct sigaction action = {};
+    action.sa_handler = &noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int runProgram()
 {
@@ -41,6 +75,7 @@ int runProgram()
     ui::setProcessExit(&ui::terminateProcess);
     // Every change is in its file whenever the program waits for the operator.
     ui::setCommitRoutine([] { commits.commitNow(); });
+    endOnStopSignals();
     runStartRoutine();
 
     // One copy of the program per data folder, before any table is opened;

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <ostream>
 
 #include <sys/stat.h>
@@ -197,6 +198,32 @@ TEST(ProgramTest, AChangeReachesItsFileHoweverTheProgramEnds)
         const ProgramRun after = folder.run(QStringLiteral("count"));
         EXPECT_EQ(departments(after), count + 1) << shown(after);
         EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
+    }
+}
+
+// Ctrl+C in the terminal, or a request to stop, ends the program as closing
+// its window does.
+TEST(ProgramTest, AStopSignalEndsTheProgramWithEveryTableWhole)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ProgramFolder folder;
+        ASSERT_TRUE(folder.ready());
+        const int count = departments(folder.run(QStringLiteral("count")));
+        ASSERT_GE(count, 0);
+        QProcess program;
+        folder.start(program, QStringLiteral("change-hold"));
+        ASSERT_TRUE(program.waitForStarted(20000));
+        QByteArray said;
+        while (!said.contains("changed\n") && program.waitForReadyRead(60000))
+            said += program.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("changed\n")) << said.toStdString();
+        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
+        EXPECT_EQ(recordsInFileAlone(folder.dataFolder() + QStringLiteral("/部门信息.edb")), count + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 //   change-exit      log in, add a department, 重新登入, then 退出
 //   change-refused   log in, add a department, 重新登入, three wrong passwords
 //   change-killed    log in, add a department, let the event loop wait, then SIGKILL
+//   change-hold      log in, add a department, wait to be stopped by a signal
 //   change-wait      log in, add a department, let the event loop run a while, end
 //   count            log in, print "departments <n>", end
 //   hold             log in, print "ready", end once the file "stop" appears
