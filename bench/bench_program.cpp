@@ -17,6 +17,7 @@
 #include "accounts/loginwindow.h"
 #include "accounts/retrievepasswordwindow.h"
 #include "app/aboutbox.h"
+#include "app/commitwatch.h"
 #include "app/mainwindow.h"
 #include "data/credentials.h"
 #include "personnel/adjustdepartmentwindow.h"
@@ -39,6 +40,7 @@
 #include "ui/combobox.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
+#include "ui/programend.h"
 #include "ui/testsession.h"
 
 #include <benchmark/benchmark.h>
@@ -600,6 +602,43 @@ void BM_DeleteWages(benchmark::State& state)
     record(u("删除一名员工一个月的工资（含重新查询）"), total / double(state.iterations()), kAction);
 }
 
+// The end of the program after every action above: the end routine of the
+// program closes each table, which writes its log into the table file.
+void BM_EndProgram(benchmark::State& state)
+{
+    Program& p = program();
+    const QDir data(QDir(gFolder).filePath(u("数据库")));
+    auto logBytes = [&data] {
+        qint64 total = 0;
+        for (const QDir& folder : {data, QDir(gFolder)}) {
+            for (const QFileInfo& file : folder.entryInfoList({u("*.edb-wal")}, QDir::Files))
+                total += file.size();
+        }
+        return total;
+    };
+    const qint64 logs = logBytes();
+    CommitWatch watch(TableDatabase::instance());
+    ui::setEndRoutine([&watch] {
+        watch.closeAtEnd();
+        releaseGlobals();
+    });
+    double t = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ui::endProgram();
+        t = seconds(timer);
+        state.SetIterationTime(t);
+    }
+    ui::setEndRoutine({});
+    if (!p.session.programEnded())
+        failed(u("the end routine did not end the program"));
+    if (logBytes() != 0)
+        failed(u("a table log is left after the end"));
+    record(u("结束程序（每个表写入自己的文件）"), t, 0,
+           QStringLiteral("结束前日志共 %1 MB").arg(double(logs) / 1048576.0, 0, 'f', 1));
+}
+
 }  // namespace
 
 BENCHMARK(BM_StartAndLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -624,6 +663,7 @@ BENCHMARK(BM_BuildMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_QueryWages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ChangeWages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteWages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EndProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace {
 

@@ -119,6 +119,15 @@ private:
     bool m_laidOut = false;
 };
 
+// Reads what the program prints until it has printed the line; false when it
+// ends or falls silent first. said holds what it printed.
+bool waitForLine(QProcess& program, const QByteArray& line, QByteArray& said)
+{
+    while (!said.contains(line + '\n') && program.waitForReadyRead(60000))
+        said += program.readAllStandardOutput();
+    return said.contains(line + '\n');
+}
+
 int departments(const ProgramRun& run)
 {
     for (const QString& line : run.lines) {
@@ -215,9 +224,7 @@ TEST(ProgramTest, AStopSignalEndsTheProgramWithEveryTableWhole)
         folder.start(program, QStringLiteral("change-hold"));
         ASSERT_TRUE(program.waitForStarted(20000));
         QByteArray said;
-        while (!said.contains("changed\n") && program.waitForReadyRead(60000))
-            said += program.readAllStandardOutput();
-        ASSERT_TRUE(said.contains("changed\n")) << said.toStdString();
+        ASSERT_TRUE(waitForLine(program, "changed", said)) << said.toStdString();
         ::kill(pid_t(program.processId()), signal);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -235,9 +242,7 @@ TEST(ProgramTest, ASecondCopyEndsWithoutTouchingTheDataFolder)
     folder.start(first, QStringLiteral("hold"));
     ASSERT_TRUE(first.waitForStarted(20000));
     QByteArray said;
-    while (!said.contains("ready\n") && first.waitForReadyRead(60000))
-        said += first.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("ready\n")) << said.toStdString();
+    ASSERT_TRUE(waitForLine(first, "ready", said)) << said.toStdString();
 
     const QMap<QString, QString> before = folder.snapshot();
     const ProgramRun second = folder.run(QStringLiteral("count"));
@@ -329,9 +334,7 @@ TEST(ProgramTest, TheDataToolLeavesAFolderInUseAlone)
     QProcess holder;
     folder.start(holder, QStringLiteral("hold"));
     QByteArray said;
-    while (!said.contains("ready\n") && holder.waitForReadyRead(60000))
-        said += holder.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("ready\n")) << said.toStdString();
+    ASSERT_TRUE(waitForLine(holder, "ready", said)) << said.toStdString();
     const QString file = folder.dataFolder() + QStringLiteral("/部门信息.edb");
     ASSERT_TRUE(QFile::rename(file, folder.path() + QStringLiteral("/部门信息.edb")));
     const QMap<QString, QString> before = folder.snapshot();
