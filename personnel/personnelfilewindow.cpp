@@ -279,6 +279,9 @@ void PersonnelFileWindow::onToolbarButtonClicked(int index)
 
 void PersonnelFileWindow::onAddSelected()
 {
+    // Told once: the editor and the refill after it would each say it again.
+    if (!ui::makeTableCurrent(*gDataAccess, gPersonnelTablePath, QString()))
+        return;
     runEmployeeAction(1, QString());
     onDepartmentTreeSelected();
 }

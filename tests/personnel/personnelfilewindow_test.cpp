@@ -295,9 +295,10 @@ TEST_F(PersonnelFileTest, AnOutOfDateRowIsNeverActedOnAndTheListIsRefilled)
 
 // The employee table's file goes (missing) or is overwritten (damaged) while
 // the list shows it, or its ids pass what a list row carries (32 bits); the
-// list closed the table after its fill, so the next action opens the file again. The opening, 删除, 修改, 打印 and a refill each
-// name the file once with the engine's reason and write nothing; the actions
-// act on nobody and leave the rows as they were.
+// list closed the table after its fill, so the next action opens the file
+// again. The opening, 添加, 删除, 修改, 打印 and a refill each name the file
+// once with the engine's reason and write nothing; the actions act on nobody
+// and leave the rows as they were.
 TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActedOn)
 {
     const QString path = employeePath();
@@ -339,6 +340,7 @@ TEST_F(PersonnelFileTest, AnEmployeeFileThatCannotBeReadIsNamedAndNothingIsActed
         QStringList listedAfter; // by the refill once the file is back
     };
     const Case cases[] = {
+        {"添加", [](PersonnelFileWindow& w) { w.工具条1->button(0)->click(); }, false, true, allNumbers},
         {"删除", [](PersonnelFileWindow& w) { w.工具条1->button(3)->click(); }, true, true, allNumbers},
         {"修改", [](PersonnelFileWindow& w) { w.工具条1->button(1)->click(); }, false, true, allNumbers},
         {"修改 by a double click", [](PersonnelFileWindow& w) { Q_EMIT w.超级列表框1->rowActivated(1); }, false, true,
