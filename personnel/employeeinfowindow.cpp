@@ -542,6 +542,10 @@ void EmployeeInfoWindow::onSaveClicked()
         refuseNumber(kTakenNumber);
         return;
     }
+    const int shownBefore = m_shownRecordId;
+    const qint32 pendingBefore = gNewEmployeePending;
+    const QString numberBefore = gEmployeeId;
+    bool appended = false;
     if (gNewEmployeePending == 1 || !findShownEmployee()) {
         // A new employee; also when the boxes belong to no stored record (an
         // empty table, the shown employee gone): never into the record that
@@ -550,27 +554,21 @@ void EmployeeInfoWindow::onSaveClicked()
             refuseAppend();
             return;
         }
-        const int shownBefore = m_shownRecordId;
-        const qint32 pendingBefore = gNewEmployeePending;
-        const QString numberBefore = gEmployeeId;
+        appended = true;
         gNewEmployeePending = 0;
         m_shownRecordId = gDataAccess->recordId();
-        gDataAccess->writeText(kNumber, number);
-        gEmployeeId = number;
-        if (saveRecord())
-            return;
-        // Not even the number stays behind: the record has not reached its
-        // file yet, so taking it back leaves the file as it was.
-        if (selectEmployeeTable() && findShownEmployee())
-            gDataAccess->deleteRecord();
-        m_shownRecordId = shownBefore;
-        gNewEmployeePending = pendingBefore;
-        gEmployeeId = numberBefore;
-        return;
     }
     gDataAccess->writeText(kNumber, number);
     gEmployeeId = number;
-    saveRecord();
+    if (saveRecord() || !appended)
+        return;
+    // Not even the number of a new record stays behind: the record has not
+    // reached its file yet, so taking it back leaves the file as it was.
+    if (selectEmployeeTable() && findShownEmployee())
+        gDataAccess->deleteRecord();
+    m_shownRecordId = shownBefore;
+    gNewEmployeePending = pendingBefore;
+    gEmployeeId = numberBefore;
 }
 
 void EmployeeInfoWindow::refuseAppend()

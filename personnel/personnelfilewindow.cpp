@@ -93,14 +93,11 @@ void PersonnelFileWindow::onCreated()
     const bool filled = loadList(QString(), false);
     loadDepartmentTree(部门树型框, departmentTablePath(), nullptr, false, gPersonnelDepartmentCodes, true);
     部门树型框->addItem(-1, kShowAll);
-    if (filled) {
-        部门树型框->setCurrentItem(部门树型框->count() - 1);
-        return;
-    }
-    // The operator has been told that the table cannot be read: the
+    // When the table cannot be read the operator has been told so: the
     // selection's refill would only say it again.
-    const QSignalBlocker quiet(部门树型框);
-    gPersonnelFilter.clear();
+    const QSignalBlocker quiet(filled ? nullptr : 部门树型框);
+    if (!filled)
+        gPersonnelFilter.clear();
     部门树型框->setCurrentItem(部门树型框->count() - 1);
 }
 
