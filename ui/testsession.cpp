@@ -101,10 +101,20 @@ public:
             onFailure(message);
     }
 
+    // A box, a dialog, a menu or a modal window waits for the operator, and
+    // the program commits whenever it waits: so does the stand-in, before it
+    // answers. What the files hold then is what a kill at that wait keeps.
+    static void waitForOperator()
+    {
+        if (const std::function<void()> commit = detail::commitRoutine())
+            commit();
+    }
+
     void driveModal(Window& window) override
     {
         const QString name = QString::fromLatin1(window.metaObject()->className());
         modalLoads.append(name);
+        waitForOperator();
         auto it = modalScripts.find(name);
         if (it == modalScripts.end() || it->empty()) {
             fail(QStringLiteral("the modal window %1 was loaded, but the test scripted none").arg(name));
@@ -119,6 +129,7 @@ public:
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
                           const QString& title, const QString& detail) override
     {
+        waitForOperator();
         MessageRecord record{text, title, icon, buttons, closedAnswer(buttons), detail};
         if (messageQueue.empty()) {
             fail(QStringLiteral("unexpected message box: \"%1\" (title \"%2\")").arg(text, title));
@@ -140,6 +151,7 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& initialText) override
     {
+        waitForOperator();
         InputRecord record{prompt, title, initialText, std::nullopt};
         if (inputQueue.empty()) {
             fail(QStringLiteral("unexpected input box: \"%1\"").arg(prompt));
@@ -153,6 +165,7 @@ public:
 
     std::optional<QString> openFile(const QString& title, const QString& filter) override
     {
+        waitForOperator();
         OpenFileRecord record{title, filter, std::nullopt};
         if (openFileQueue.empty()) {
             fail(QStringLiteral("unexpected open-file dialog: \"%1\"").arg(title));
@@ -166,6 +179,7 @@ public:
 
     QAction* popup(QMenu& menu, QPoint globalPos) override
     {
+        waitForOperator();
         PopupRecord record;
         record.position = globalPos;
         QList<QAction*> visible;

@@ -7,6 +7,8 @@
 //   - a modal load runs the script the test registered for that window class
 //     instead of an event loop; the script drives the window and must close
 //     it; a modal load nobody scripted fails the test;
+//   - each of them, and each modal load, first runs the commit routine, as
+//     the program's wait for the operator does;
 //   - ui::endProgram() records the end (exit code 0) instead of ending the
 //     process, after destroying the loaded windows and running the end
 //     routine once, so the test can go on and assert that the program ended.

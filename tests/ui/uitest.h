@@ -6,6 +6,7 @@
 // that name a table file that could not be opened.
 
 #include "data/tabledatabase.h"
+#include "ui/programend.h"
 #include "ui/testsession.h"
 
 #include <QFileInfo>
@@ -24,6 +25,14 @@ inline void PrintTo(const QString& text, std::ostream* out)
 class UiTest : public ::testing::Test {
 protected:
     ui::TestSession session{[](const QString& message) { ADD_FAILURE() << message.toStdString(); }};
+
+    // The program's commit at every wait for the operator (each box and
+    // modal window included): the files then hold what a kill at that wait
+    // would keep. The session puts the previous routine back at its end.
+    static void commitAtEveryWait()
+    {
+        ui::setCommitRoutine([] { TableDatabase::instance().commit(); });
+    }
 
     // Why the engine cannot open the file.
     static QString openFailureReason(const QString& path)

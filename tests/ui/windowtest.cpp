@@ -247,7 +247,7 @@ TEST_F(WindowTest, EndingTheProgramDuringTheFirstWindowsCreationRunsTheEndRoutin
     EXPECT_TRUE(session.programEnded());
     EXPECT_EQ(session.exitCode(), 0);
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(commits, 2);  // as the gate waits, and at the end
     EXPECT_TRUE(ui::loadedWindows().isEmpty());
     // Newest first; the first window's own end request while ending is ignored.
     EXPECT_EQ(gLog, (QStringList{QStringLiteral("first created"), QStringLiteral("gate destroyed"),
