@@ -25,28 +25,48 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+// Set by the first stop signal, in the handler.
+volatile std::sig_atomic_t gStopAsked = 0;
 
-void noteSignal(int)
+void noteSignal(int signal)
 {
+    // A second request to stop, or one while the end is running (it may wait
+    // for a box that nobody answers): end at once and touch nothing. What was
+    // committed is in the tables' logs, which the next start takes in.
+    if (gStopAsked != 0 || ui::endHasBegun())
+        ::_exit(128 + signal);
+    gStopAsked = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
 }
 
-// Ctrl+C in the terminal (SIGINT) or a request to stop (SIGTERM) ends the
-// program as closing its main window does, so that the tables are closed
-// whole. The handler only writes to a pipe; the end runs in the event loop.
+// Ctrl+C in the terminal (SIGINT), a request to stop (SIGTERM) or the
+// terminal closed (SIGHUP) ends the program as closing its main window does,
+// so that the tables are closed whole. The handler only writes to a pipe; the
+// end runs in the event loop. A signal ignored at the start stays ignored
+// (nohup, a background job of a script), as Unix programs do.
 void endOnStopSignals()
 {
     if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     static QSocketNotifier notifier(gSignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [] { ui::endProgram(); });
+    QObject::connect(&notifier, &QSocketNotifier::activated, [] {
+        // Emptied, or the notifier would fire again and again while the end waits.
+        char bytes[16];
+        while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        ui::endProgram();
+    });
     struct sigaction action = {};
     action.sa_handler = &noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before = {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,9 @@ QMetaObject::Connection gIdleConnection;
 bool gEndRoutineRan = false;
 bool gEnding = false;
 bool gEnded = false;
+// Read by the program's stop-signal handler.
+std::atomic<bool> gBegun{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void commitNow()
 {
@@ -65,6 +69,7 @@ void endProgram()
     if (gEnding || gEnded)
         return;
     gEnding = true;
+    gBegun = true;
 
     destroyLoadedWindows();
     commitNow();
@@ -86,6 +91,11 @@ bool programEnded()
     return gEnded;
 }
 
+bool endHasBegun()
+{
+    return gBegun;
+}
+
 namespace detail {
 
 void resetProgramEnd()
@@ -93,6 +103,7 @@ void resetProgramEnd()
     gEndRoutineRan = false;
     gEnding = false;
     gEnded = false;
+    gBegun = false;
 }
 
 std::function<void(int)> processExit()

@@ -34,6 +34,8 @@ void endProgram();
 
 // True once the program has ended (tests only ever see it true).
 bool programEnded();
+// True from the moment the end begins. Safe in a signal handler.
+bool endHasBegun();
 
 namespace detail {
 // Forgets the end (a test session starts a fresh run).

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -210,27 +211,152 @@ TEST(ProgramTest, AChangeReachesItsFileHoweverTheProgramEnds)
     }
 }
 
-// Ctrl+C in the terminal, or a request to stop, ends the program as closing
-// its window does.
+// Ctrl+C in the terminal, a request to stop or the terminal closed ends the
+// program as closing its window does; an action under way completes first.
 TEST(ProgramTest, AStopSignalEndsTheProgramWithEveryTableWhole)
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int signal;
+        const char* mode;
+        const char* line;     // said once the change is under way
+        int added;            // departments
+        bool ignoredAtStart;  // as nohup leaves SIGHUP: it stays ignored, SIGTERM then ends the program
+    };
+    const Case cases[] = {
+        {SIGINT, "change-hold", "changed", 1, false},
+        {SIGTERM, "change-hold", "changed", 1, false},
+        {SIGHUP, "change-hold", "changed", 1, false},
+        {SIGTERM, "signal-action", "working", 400, false},
+        {SIGHUP, "change-hold", "changed", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " signal " << c.signal << (c.ignoredAtStart ? " ignored" : ""));
         ProgramFolder folder;
         ASSERT_TRUE(folder.ready());
         const int count = departments(folder.run(QStringLiteral("count")));
         ASSERT_GE(count, 0);
         QProcess program;
-        folder.start(program, QStringLiteral("change-hold"));
+        // Whatever this test was started with.
+        program.setChildProcessModifier([signal = c.signal, ignored = c.ignoredAtStart] {
+            for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+                ::signal(stop, ignored && stop == signal ? SIG_IGN : SIG_DFL);
+        });
+        folder.start(program, QString::fromLatin1(c.mode));
         ASSERT_TRUE(program.waitForStarted(20000));
         QByteArray said;
-        ASSERT_TRUE(waitForLine(program, "changed", said)) << said.toStdString();
-        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(waitForLine(program, c.line, said)) << said.toStdString();
+        ::kill(pid_t(program.processId()), c.signal);
+        if (c.ignoredAtStart) {
+            EXPECT_FALSE(program.waitForFinished(300));
+            ::kill(pid_t(program.processId()), SIGTERM);
+        }
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
+        said += program.readAllStandardOutput();
+        if (c.added > 1) {
+            EXPECT_TRUE(said.contains("worked " + QByteArray::number(c.added) + '\n')) << said.toStdString();
+        }
         EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
-        EXPECT_EQ(recordsInFileAlone(folder.dataFolder() + QStringLiteral("/部门信息.edb")), count + 1);
+        EXPECT_EQ(recordsInFileAlone(folder.dataFolder() + QStringLiteral("/部门信息.edb")), count + c.added);
+    }
+}
+
+// Reads what the program prints until it has printed the text and ended its
+// line; false when it ends or falls silent first.
+bool waitForText(QProcess& program, const QByteArray& text, QByteArray& said)
+{
+    const auto seen = [&] { return said.contains(text) && said.endsWith('\n'); };
+    while (!seen() && program.waitForReadyRead(60000))
+        said += program.readAllStandardOutput();
+    return seen();
+}
+
+// The processor time the process has used, in seconds; -1 when unknown.
+double processorSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the name in parentheses: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The table files and their logs in the folder with their sizes, times and contents.
+QMap<QString, QString> tablesAndLogs(const ProgramFolder& folder)
+{
+    QMap<QString, QString> files = folder.snapshot();
+    files.removeIf([](const auto& file) {
+        return !file.key().endsWith(QStringLiteral(".edb")) && !file.key().endsWith(QStringLiteral(".edb-wal"));
+    });
+    return files;
+}
+
+// An end held by a box that nobody answers (a table whose changes cannot be
+// saved) waits without using the processor; a stop signal then ends the
+// process at once and leaves the files as they are. Its log keeps what was
+// committed, and the next start takes it in.
+TEST(ProgramTest, AStopSignalEndsAHeldEndAtOnce)
+{
+    struct Case {
+        const char* mode;
+        int first;  // the signal that starts the end, 0: the main window closed
+        int last;
+    };
+    const Case cases[] = {
+        {"held-signal", SIGTERM, SIGINT},
+        {"held-signal", SIGHUP, SIGTERM},
+        {"held-close", 0, SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.first << " " << c.last);
+        ProgramFolder folder;
+        ASSERT_TRUE(folder.ready());
+        const QString departmentFile = folder.dataFolder() + QStringLiteral("/部门信息.edb");
+        const int count = departments(folder.run(QStringLiteral("count")));
+        ASSERT_GE(count, 0);
+        QProcess program;
+        program.setChildProcessModifier([] {
+            for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+                ::signal(stop, SIG_DFL);
+        });
+        folder.start(program, QString::fromLatin1(c.mode));
+        ASSERT_TRUE(program.waitForStarted(20000));
+        const pid_t pid = pid_t(program.processId());
+        QByteArray said;
+        ASSERT_TRUE(waitForText(program, "message: 修改没能保存到表文件，程序会在下次操作后再试。 | ", said))
+            << said.toStdString();
+        if (c.first != 0)
+            ::kill(pid, c.first);
+        ASSERT_TRUE(waitForText(program, "message: 下列表文件的修改没能保存，程序即将关闭：\n", said)) << said.toStdString();
+        EXPECT_TRUE(said.contains("部门信息.edb")) << said.toStdString();
+
+        // No busy loop while the box waits (one would use all of the time; a
+        // loaded machine may give less).
+        QElapsedTimer clock;
+        clock.start();
+        const double before = processorSeconds(pid);
+        EXPECT_FALSE(program.waitForFinished(1000));
+        const double used = processorSeconds(pid) - before;
+        ASSERT_GE(before, 0);
+        EXPECT_LT(used, 0.5 * double(clock.elapsed()) / 1000) << used << " s";
+
+        const QMap<QString, QString> files = tablesAndLogs(folder);
+        ASSERT_TRUE(files.contains(departmentFile + QStringLiteral("-wal")));
+        ::kill(pid, c.last);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 128 + c.last);
+        EXPECT_EQ(tablesAndLogs(folder), files);
+        EXPECT_EQ(recordsInFileAlone(departmentFile), count);
+
+        const ProgramRun after = folder.run(QStringLiteral("count"));
+        EXPECT_EQ(departments(after), count + 1) << shown(after);
+        EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
     }
 }
 

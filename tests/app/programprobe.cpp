@@ -11,6 +11,13 @@
 //   change-wait      log in, add a department, let the event loop run a while, end
 //   count            log in, print "departments <n>", end
 //   hold             log in, print "ready", end once the file "stop" appears
+//   signal-action    log in, print "working", add 400 departments over about a
+//                    second in one action, print "worked 400", wait to be stopped by a signal
+//   held-signal      log in, add a department, then a change that its table
+//                    cannot commit; wait to be stopped by a signal
+//   held-close       the same, then close the main window
+// In the held- modes the end's box "下列表文件的修改没能保存…" is printed once
+// and never answered: the end waits for ever.
 // Every message box is printed as "message: <text> | <detail>" and answered.
 #include "app/program.h"
 #include "data/tabledatabase.h"
@@ -21,7 +28,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,11 +67,20 @@ void drive()
 {
     static const QByteArray mode = qgetenv("VELMORA_PROBE");
     static int stage = 0;
+    static int answered = 0;  // message boxes
     // Message boxes first: a login window stays visible below its box.
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+            const bool held = mode.startsWith("held-") && box->text().startsWith(QStringLiteral("下列表文件的修改没能保存"));
+            static bool heldSaid = false;
+            if (held && heldSaid)
+                return;
+            heldSaid = heldSaid || held;
             say(QStringLiteral("message: ") + box->text() + QStringLiteral(" | ") + box->informativeText());
-            box->buttons().first()->click();
+            if (!held) {
+                box->buttons().first()->click();
+                ++answered;
+            }
             return;
         }
     }
@@ -105,6 +123,45 @@ void drive()
             say(QStringLiteral("ready"));
         if (QFileInfo::exists(gRunDirectory + QStringLiteral("stop")))
             ui::endProgram();
+    } else if (mode == "signal-action") {
+        if (stage++ == 0) {
+            // One action that a stop signal meets halfway: the end waits for it.
+            db.open(departments());
+            say(QStringLiteral("working"));
+            QElapsedTimer clock;
+            clock.start();
+            constexpr int added = 400;
+            for (int i = 0; i < added; ++i) {
+                db.appendBlank();
+                db.writeText(QStringLiteral("部门名称"), QStringLiteral("部门%1").arg(i));
+                db.writeText(QStringLiteral("部门编码"), QString::number(i));
+                while (clock.elapsed() < (i + 1) * 1000 / added)
+                    QThread::msleep(1);
+            }
+            say(QStringLiteral("worked %1").arg(added));
+        }
+    } else if (mode.startsWith("held-")) {
+        if (stage == 0) {
+            db.open(departments());
+            db.appendBlank();
+            db.writeText(QStringLiteral("部门名称"), QStringLiteral("新部门"));
+            say(QStringLiteral("changed"));
+            ++stage;
+        } else if (stage == 1) {
+            // Committed by the wait since; now a change that grows the record
+            // beyond the length limit, so that no commit of the table succeeds
+            // and its close at the end fails.
+            db.open(departments());
+            db.last();
+            db.writeText(QStringLiteral("部门名称"), QString(50, QChar(0x90E8)));
+            db.setLengthLimit(60);
+            ++stage;
+        } else if (stage == 2 && answered > 0 && mode == "held-close") {
+            // The failed commit has been told. From the loop, not this tick:
+            // the end's box must see the timer fire again.
+            ++stage;
+            QMetaObject::invokeMethod(mainWindow(), &QWidget::close, Qt::QueuedConnection);
+        }
     } else if (mode.startsWith("change-")) {
         if (stage++ == 0) {
             db.open(departments());
