@@ -29,26 +29,62 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 screen_pid=""
 program_pid=""
+starting=""      # the program is being started
+stop_status=""   # 128 + the first stop signal that came
+stop_pending=""  # one came while the program was being started
+hung_up=""
+grace=""         # the wait for the program after a hang-up
+finishing=""
+
+# Each Ctrl+C or SIGTERM asks the program once to end: the first ends it in
+# order, a second one at once. Until the program runs, the script just ends.
+stop() {
+  [ -n "$stop_status" ] || stop_status=$((128 + $1))
+  if [ -n "$program_pid" ]; then
+    kill -TERM "$program_pid" 2>/dev/null || true
+  elif [ -n "$starting" ]; then
+    stop_pending=1
+  elif [ -z "$finishing" ]; then
+    exit "$stop_status"
+  fi
+}
+# A closed terminal may send its SIGHUP more than once (its shell passes it
+# on, and the system sends one to the foreground): one is one request.
+hang_up() {
+  [ -z "$hung_up" ] || return 0
+  hung_up=1
+  stop 1
+}
+# Waits until the process has ended; signals coming meanwhile run their traps.
+wait_for() {
+  local code=0
+  while kill -0 "$1" 2>/dev/null; do
+    wait "$1" && code=0 || code=$?
+  done
+  return "$code"
+}
 finish() {
+  finishing=1
   # The program first, then its virtual screen: the other way round the
   # program would see its display vanish under it.
   if [ -n "$program_pid" ]; then
     kill -TERM "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
+    wait_for "$program_pid" || true
+    program_pid=""
   fi
   if [ -n "$screen_pid" ]; then
     kill -TERM "$screen_pid" 2>/dev/null || true
-    wait "$screen_pid" 2>/dev/null || true
+    wait_for "$screen_pid" || true
   fi
   [ -z "$made_runtime" ] || rm -rf "$made_runtime"
 }
 trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'stop 2' INT
+trap 'stop 15' TERM
+trap hang_up HUP
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  # A virtual screen in a session of its own, so that Ctrl+C in this
-  # terminal reaches only this script, which ends the program before it.
+  # A virtual screen in a session of its own, out of the terminal's reach.
   screen_dir=$(mktemp -d)
   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$screen_dir/display" >/dev/null 2>&1 &
   screen_pid=$!
@@ -68,10 +104,31 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No screen here: the program runs on a virtual screen (Xvfb, display $DISPLAY) that shows nothing. End it with Ctrl+C in this terminal."
 fi
 
-# In the background, so that the traps above run as soon as a signal comes.
-"$dest/velmora" &
+# In the background, so that the traps above run as soon as a signal comes,
+# and in a session of its own: Ctrl+C or a closed terminal reaches only this
+# script, which asks the program once (two requests would end it at once).
+starting=1
+setsid "$dest/velmora" &
 program_pid=$!
+starting=""
+[ -z "$stop_pending" ] || kill -TERM "$program_pid" 2>/dev/null || true
 status=0
-wait "$program_pid" || status=$?
+while kill -0 "$program_pid" 2>/dev/null; do
+  if [ -n "$hung_up" ] && [ -n "$screen_pid" ] && [ -z "$grace" ]; then
+    # The terminal is gone, and nobody can answer a box on the virtual
+    # screen: an end that still waits after a while is ended at once.
+    sleep 10 &
+    grace=$!
+    while kill -0 "$program_pid" 2>/dev/null && kill -0 "$grace" 2>/dev/null; do
+      wait -n "$program_pid" "$grace" 2>/dev/null || true
+    done
+    kill "$grace" 2>/dev/null || true
+    wait "$grace" 2>/dev/null || true
+    if kill -0 "$program_pid" 2>/dev/null; then
+      kill -TERM "$program_pid" 2>/dev/null || true
+    fi
+  fi
+  wait "$program_pid" && status=0 || status=$?
+done
 program_pid=""
-exit "$status"
+exit "${stop_status:-$status}"
