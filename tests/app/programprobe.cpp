@@ -16,9 +16,9 @@
 //   held-signal      log in, add a department, then a change that its table
 //                    cannot commit; wait to be stopped by a signal
 //   held-close       the same, then close the main window
-// In the held- modes the end's box "下列表文件的修改没能保存…" is printed once
+// Every message box is printed as "message: <text> | <detail>" and answered;
+// in the held- modes the end's box "下列表文件的修改没能保存…" is printed once
 // and never answered: the end waits for ever.
-// Every message box is printed as "message: <text> | <detail>" and answered.
 #include "app/program.h"
 #include "data/tabledatabase.h"
 #include "state/globals.h"
@@ -27,8 +27,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
