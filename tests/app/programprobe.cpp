@@ -11,6 +11,10 @@
 //   change-wait      log in, add a department, let the event loop run a while, end
 //   count            log in, print "departments <n>", end
 //   hold             log in, print "ready", end once the file "stop" appears
+//   unopened-killed  log in, add a record to the category and the wage table
+//                    (each that exists), let the event loop wait, then SIGKILL
+//   unopened-close   log in, print "opened <n>": how many of those two tables
+//                    are open, close the main window
 // Every message box is printed as "message: <text> | <detail>" and answered.
 #include "app/program.h"
 #include "data/tabledatabase.h"
@@ -43,6 +47,12 @@ void say(const QString& text)
 QString departments()
 {
     return gRunDirectory + QStringLiteral("数据库/部门信息.edb");
+}
+
+// Tables that a login and the main window never open.
+QStringList unopenedTables()
+{
+    return {gRunDirectory + QStringLiteral("数据库/员工信息类别.edb"), gRunDirectory + QStringLiteral("数据库/工资2005.edb")};
 }
 
 QWidget* mainWindow()
@@ -105,6 +115,24 @@ void drive()
             say(QStringLiteral("ready"));
         if (QFileInfo::exists(gRunDirectory + QStringLiteral("stop")))
             ui::endProgram();
+    } else if (mode == "unopened-killed") {
+        if (stage++ == 0) {
+            for (const QString& table : unopenedTables()) {
+                if (QFileInfo::exists(table) && db.open(table))
+                    db.appendBlank();
+            }
+            say(QStringLiteral("changed"));
+        } else {
+            std::raise(SIGKILL);  // the loop has waited, and committed, since the change
+        }
+    } else if (mode == "unopened-close") {
+        if (stage++ == 0) {
+            int opened = 0;
+            for (const QString& table : unopenedTables())
+                opened += db.isOpen(table) ? 1 : 0;
+            say(QStringLiteral("opened %1").arg(opened));
+            mainWindow()->close();
+        }
     } else if (mode.startsWith("change-")) {
         if (stage++ == 0) {
             db.open(departments());
