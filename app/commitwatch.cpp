@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 
 CommitWatch::CommitWatch(TableDatabase& database)
@@ -44,12 +45,38 @@ void CommitWatch::closeAtEnd()
     // file alone holds everything). A table whose commit fails stays open.
     m_database.closeAll();
     const QStringList unsaved = m_database.unsavedTables();
+    const QString reason = m_database.lastError();
+    takeInLeftLogs();
     if (unsaved.isEmpty())
         return;
-    const QString reason = m_database.lastError();
     QStringList names;
     for (const QString& path : unsaved)
         names.append(QDir::toNativeSeparators(path));
     ui::messageBox(QStringLiteral("下列表文件的修改没能保存，程序即将关闭：\n") + names.join(QLatin1Char('\n')),
                    ui::MessageIcon::Stop, ui::MessageButtons::Ok, QString(), reason);
+}
+
+// A killed run leaves its last changes in the logs of the tables it had open;
+// this run may never open some of them. Opening a table checks that its log
+// is its own and closing writes the log into the file, so each is opened and
+// closed once. One that does not open (a log of another file, a damaged or a
+// missing file) is left exactly as it is, without a box: the end cannot mend
+// it, and opening the table in a window refuses it with its reason, as before.
+void CommitWatch::takeInLeftLogs()
+{
+    if (m_dataFolder.isEmpty() || !QFileInfo(m_dataFolder).isWritable())
+        return;
+    const QDir folder(m_dataFolder);
+    const QStringList logs = folder.entryList({QStringLiteral("*.edb-wal")}, QDir::Files | QDir::Hidden);
+    if (logs.isEmpty())
+        return;
+    TableDatabase own;  // the program's database keeps what its last commit left (tables still unsaved)
+    for (const QString& log : logs) {
+        const QString table = folder.filePath(log.chopped(4));
+        // A table that cannot be written is read with its log whenever it is opened.
+        if (m_database.isOpen(table) || !QFileInfo(table).isWritable())
+            continue;
+        if (own.open(table))
+            own.close();
+    }
 }

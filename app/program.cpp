@@ -103,7 +103,11 @@ int runProgram()
     static DataFolderLock folderLock;
     QString reason;
     const QString dataFolder = QDir(Settings::programFolder()).filePath(QStringLiteral("数据库"));
-    if (folderLock.acquire(dataFolder, reason) == DataFolderLock::Result::InUse) {
+    const DataFolderLock::Result locked = folderLock.acquire(dataFolder, reason);
+    // Only a copy that holds the folder may write the logs of other runs into their tables.
+    if (locked == DataFolderLock::Result::Locked)
+        commits.setDataFolder(dataFolder);
+    if (locked == DataFolderLock::Result::InUse) {
         ui::messageBox(QStringLiteral("数据文件夹正被本程序的另一个副本使用，程序即将关闭"), ui::MessageIcon::Information,
                        ui::MessageButtons::Ok, QString(),
                        QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(dataFolder)));

@@ -618,6 +618,7 @@ void BM_EndProgram(benchmark::State& state)
     };
     const qint64 logs = logBytes();
     CommitWatch watch(TableDatabase::instance());
+    watch.setDataFolder(data.path());  // as the program does once it holds the folder
     ui::setEndRoutine([&watch] {
         watch.closeAtEnd();
         releaseGlobals();

@@ -486,4 +486,69 @@ TEST(ProgramTest, AFailedStartSaysWhy)
     EXPECT_TRUE(run.lines.at(0).contains(QStringLiteral("登入账号.edb"))) << shown(run);
 }
 
+// A killed run leaves its last changes in the logs of tables that the next
+// run may never open; that run's orderly end still leaves every table of the
+// data folder whole in its own file. A log that is not its table's stays.
+TEST(ProgramTest, AnOrderlyEndTakesInTheLogsOfTablesItNeverOpened)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.ready());
+    const QString category = folder.dataFolder() + QStringLiteral("/员工信息类别.edb");
+    const QString wages = folder.dataFolder() + QStringLiteral("/工资2005.edb");
+    {
+        TableDatabase db;
+        ASSERT_TRUE(db.create(wages, {{QStringLiteral("员工编号"), FieldKind::Text, 20}})) << db.lastError().toStdString();
+    }
+    const QStringList tables{category, wages};
+    QList<int> before;
+    for (const QString& table : tables) {
+        before << recordsInFileAlone(table);
+        ASSERT_GE(before.last(), 0);
+    }
+
+    const ProgramRun killed = folder.run(QStringLiteral("unopened-killed"));
+    ASSERT_FALSE(killed.normalExit) << shown(killed);
+    ASSERT_EQ(killed.lines, QStringList{QStringLiteral("changed")});
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(tables[i].toStdString());
+        ASSERT_GT(QFileInfo(tables[i] + QStringLiteral("-wal")).size(), 0);
+        EXPECT_EQ(recordsInFileAlone(tables[i]), before[i]);
+    }
+    // The category table's log as the kill left it, for the foreign log below.
+    QTemporaryDir kept;
+    const QString oldLog = kept.filePath(QStringLiteral("old-wal"));
+    ASSERT_TRUE(kept.isValid() && QFile::copy(category + QStringLiteral("-wal"), oldLog));
+
+    const ProgramRun end = folder.run(QStringLiteral("unopened-close"));
+    EXPECT_TRUE(end.normalExit);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.lines, QStringList{QStringLiteral("opened 0")});  // neither table was opened, no box
+    EXPECT_EQ(logsIn(folder.dataFolder()), QStringList());
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(tables[i].toStdString());
+        EXPECT_EQ(recordsInFileAlone(tables[i]), before[i] + 1);
+    }
+
+    // Taking the log in gave the file a new log owner: the old log, put back
+    // as a restore might, is another file's now. The end leaves both as they
+    // are and says nothing; opening the table refuses it with the reason.
+    ASSERT_TRUE(QFile::copy(oldLog, category + QStringLiteral("-wal")));
+    const QMap<QString, QString> files = folder.snapshot();
+    const ProgramRun foreign = folder.run(QStringLiteral("unopened-close"));
+    EXPECT_TRUE(foreign.normalExit);
+    EXPECT_EQ(foreign.exitCode, 0);
+    EXPECT_EQ(foreign.lines, QStringList{QStringLiteral("opened 0")});
+    const QMap<QString, QString> after = folder.snapshot();
+    for (const QString& file : {category, category + QStringLiteral("-wal")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(files.value(file).isEmpty());
+        EXPECT_EQ(after.value(file), files.value(file));
+    }
+    EXPECT_EQ(logsIn(folder.dataFolder()), QStringList{QStringLiteral("员工信息类别.edb-wal")});
+    TableDatabase db;
+    EXPECT_FALSE(db.open(category));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("不属于这个表文件"))) << db.lastError().toStdString();
+    EXPECT_EQ(recordsInFileAlone(category), before[0] + 1);
+}
+
 }  // namespace

@@ -16,6 +16,10 @@
 //   held-signal      log in, add a department, then a change that its table
 //                    cannot commit; wait to be stopped by a signal
 //   held-close       the same, then close the main window
+//   unopened-killed  log in, add a record to the category and the wage table
+//                    (each that exists), let the event loop wait, then SIGKILL
+//   unopened-close   log in, print "opened <n>": how many of those two tables
+//                    are open, close the main window
 // Every message box is printed as "message: <text> | <detail>" and answered;
 // in the held- modes the end's box "下列表文件的修改没能保存…" is printed once
 // and never answered: the end waits for ever.
@@ -52,6 +56,12 @@ void say(const QString& text)
 QString departments()
 {
     return gRunDirectory + QStringLiteral("数据库/部门信息.edb");
+}
+
+// Tables that a login and the main window never open.
+QStringList unopenedTables()
+{
+    return {gRunDirectory + QStringLiteral("数据库/员工信息类别.edb"), gRunDirectory + QStringLiteral("数据库/工资2005.edb")};
 }
 
 QWidget* mainWindow()
@@ -161,6 +171,24 @@ void drive()
             // the end's box must see the timer fire again.
             ++stage;
             QMetaObject::invokeMethod(mainWindow(), &QWidget::close, Qt::QueuedConnection);
+        }
+    } else if (mode == "unopened-killed") {
+        if (stage++ == 0) {
+            for (const QString& table : unopenedTables()) {
+                if (QFileInfo::exists(table) && db.open(table))
+                    db.appendBlank();
+            }
+            say(QStringLiteral("changed"));
+        } else {
+            std::raise(SIGKILL);  // the loop has waited, and committed, since the change
+        }
+    } else if (mode == "unopened-close") {
+        if (stage++ == 0) {
+            int opened = 0;
+            for (const QString& table : unopenedTables())
+                opened += db.isOpen(table) ? 1 : 0;
+            say(QStringLiteral("opened %1").arg(opened));
+            mainWindow()->close();
         }
     } else if (mode.startsWith("change-")) {
         if (stage++ == 0) {

@@ -3,6 +3,7 @@
 #include "ui/controls.h"
 #include "ui/editbox.h"
 #include "ui/toolbar.h"
+#include "tests/committedcopy.h"
 #include "wagefixture.h"
 
 #include <QDate>
@@ -377,14 +378,19 @@ TEST_F(BuildWagesTest, AFailedWriteStopsTheBuildAndLeavesWholeRecords)
     session.expectMessage(failure);
     session.expectMessage(kConfirm, ui::MessageAnswer::Yes);
     session.expectMessage(failure);
-    openBuild([](BuildWageTableWindow& w) {
+    const QStringList afterMarch{QStringLiteral("YG2/2005/3/7: 1 2 3 4"), QStringLiteral("YG1/2005/3/2: 30 0 0 30")};
+    const QStringList afterApril = afterMarch + QStringList{QStringLiteral("YG1/2005/4/2: 30 0 0 30")};
+    // The failure box commits: a kill there finds the record being written
+    // put back already, in the file as in the table.
+    commitAtEveryWait();
+    openBuild([&](BuildWageTableWindow& w) {
         add(w, "总部", "2005", "3");  // YG2's record is overwritten
+        EXPECT_EQ(wageRecordsOf(CommittedCopy(wagePath()).database()), afterMarch);
         add(w, "总部", "2005", "4");  // YG2's record is appended
+        EXPECT_EQ(wageRecordsOf(CommittedCopy(wagePath()).database()), afterApril);
         EXPECT_FALSE(w.isDestroyed());
     });
-    EXPECT_EQ(wageRecords(), (QStringList{QStringLiteral("YG2/2005/3/7: 1 2 3 4"),
-                                          QStringLiteral("YG1/2005/3/2: 30 0 0 30"),
-                                          QStringLiteral("YG1/2005/4/2: 30 0 0 30")}));
+    EXPECT_EQ(wageRecords(), afterApril);
 }
 
 TEST_F(BuildWagesTest, AFailedCopyOfAWorkTableStopsTheBuildBeforeAnyWrite)

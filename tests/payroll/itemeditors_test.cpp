@@ -4,6 +4,7 @@
 #include "payroll/payschemewindow.h"
 
 #include "payrollfixture.h"
+#include "tests/committedcopy.h"
 #include "ui/combobox.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
@@ -255,11 +256,14 @@ TEST_F(ItemEditorTest, AFailedAdditionSaysSoAndLeavesNoRecord)
                                          {QStringLiteral("项目初始值"), FieldKind::Double, 0},
                                          {QStringLiteral("项目公式"), FieldKind::Text, 255}}));
     ASSERT_TRUE(db().open(itemPath(), QStringLiteral("套帐项目列表")));
+    // The failure box commits: a kill there must find no record in the file.
+    commitAtEveryWait();
     session.expectMessage(QStringLiteral("增加失败"));
     openEditor(1, 0, -1, [](AddWageItemWindow& w) {
         w.项目名称组合框->setText(QStringLiteral("津贴"));
         w.确定按钮->click();
     });
+    EXPECT_EQ(CommittedCopy(itemPath()).recordCount(), 0);
     ASSERT_TRUE(db().select(itemPath()));
     EXPECT_EQ(db().recordCount(), 0);
 

@@ -2,6 +2,7 @@
 #include "payroll/payschemewindow.h"
 
 #include "payrollfixture.h"
+#include "tests/committedcopy.h"
 #include "ui/controls.h"
 #include "ui/reportlist.h"
 
@@ -156,6 +157,8 @@ TEST_F(PaySchemeWindowTest, AFailedAdditionSaysSoAndLeavesNeitherRecord)
           {QStringLiteral("项目初始值"), FieldKind::Double, 0},
           {QStringLiteral("项目公式"), FieldKind::Text, 255}}},
     };
+    // The failure box commits: a kill there must find neither record in the files.
+    commitAtEveryWait();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db().close(c.path);
@@ -166,6 +169,8 @@ TEST_F(PaySchemeWindowTest, AFailedAdditionSaysSoAndLeavesNeitherRecord)
         session.answerInput(QStringLiteral("管理人员"));
         session.expectMessage(QStringLiteral("增加套帐失败"));
         w->增加套帐按钮->click();
+        EXPECT_EQ(CommittedCopy(schemePath()).recordCount(), 0);
+        EXPECT_EQ(CommittedCopy(itemPath()).recordCount(), 0);
         EXPECT_EQ(schemes().size(), 0u);
         EXPECT_EQ(items().size(), 0u);
         EXPECT_EQ(w->超级列表框1->rowCount(), 0);

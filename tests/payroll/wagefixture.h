@@ -117,15 +117,20 @@ protected:
     // Every wage record as "number/year/month/scheme: amounts" in record order.
     QStringList wageRecords() const
     {
-        QStringList records;
         EXPECT_TRUE(db().select(wagePath()));
-        for (bool on = db().first(); on && !db().isAfterLast(); on = db().skip()) {
+        return wageRecordsOf(db());
+    }
+    // The same of the current table of another database (a copy of the file).
+    QStringList wageRecordsOf(TableDatabase& wages) const
+    {
+        QStringList records;
+        for (bool on = wages.first(); on && !wages.isAfterLast(); on = wages.skip()) {
             QStringList amounts;
             for (const QString& column : m_wageColumns)
-                amounts.append(QString::number(db().readNumber(column)));
-            records.append(db().readText(QStringLiteral("员工编号")) + u'/' + db().readText(QStringLiteral("年份"))
-                           + u'/' + db().readText(QStringLiteral("月份")) + u'/'
-                           + db().readText(QStringLiteral("套帐类型")) + QStringLiteral(": ")
+                amounts.append(QString::number(wages.readNumber(column)));
+            records.append(wages.readText(QStringLiteral("员工编号")) + u'/' + wages.readText(QStringLiteral("年份"))
+                           + u'/' + wages.readText(QStringLiteral("月份")) + u'/'
+                           + wages.readText(QStringLiteral("套帐类型")) + QStringLiteral(": ")
                            + amounts.join(u' '));
         }
         return records;

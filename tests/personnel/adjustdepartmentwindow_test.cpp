@@ -1,5 +1,6 @@
 #include "personnel/adjustdepartmentwindow.h"
 
+#include "tests/committedcopy.h"
 #include "tests/personnel/departmentfixture.h"
 #include "ui/controls.h"
 #include "ui/editbox.h"
@@ -583,6 +584,9 @@ TEST_F(AdjustDepartmentWindowTest, ASaveFailingPartWayLeavesTheOldDepartmentsWho
         {"a name", -1, 6},
         {"the last code", -1, 2 * (int(kTree.size()) - 4) - 1},
     };
+    // The failure box commits, as the program's wait does: the old records
+    // are back in the file before it, for a kill there.
+    ui::setCommitRoutine([this] { db.commit(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeDepartments(kTree);
@@ -595,6 +599,9 @@ TEST_F(AdjustDepartmentWindowTest, ASaveFailingPartWayLeavesTheOldDepartmentsWho
                 access.writesBeforeFailure = c.writesBefore;
                 session.expectMessage(QStringLiteral("部门信息没有保存，部门信息表保持原样。"));
                 w.确定按钮->click();
+                CommittedCopy file(departmentTablePath());
+                LocalDataAccess inFile(file.database());
+                EXPECT_EQ(readDepartmentRecords(inFile), kTree);
                 EXPECT_FALSE(w.isDestroyed());
                 w.取消按钮->click();
             },
