@@ -188,7 +188,7 @@ void AddWageItemWindow::saveEdited()
     // The box is a wait for the operator, and every wait commits: by then
     // nothing of an edit that fails may be in the record. So every value is
     // checked before the first is written, and should a write fail all the
-    // same, the values written go back first.
+    // same, the values written are put back first.
     bool saved = m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber)
         && canWriteFieldTexts(tables(), values);
     if (saved) {

@@ -578,8 +578,8 @@ void EmployeeInfoWindow::onSaveClicked()
     QString refusal;
     if (saveRecord(refusal))
         return;
-    // Should a write fail all the same, what the save wrote goes again
-    // before the operator is told, while none of it has reached its file.
+    // Should a write fail all the same, what the save wrote is taken back
+    // before the operator is told: none of it has reached its file yet.
     if (renumbering && selectEmployeeTable() && findShownEmployee()) {
         if (newRecord)
             gDataAccess->deleteRecord();
@@ -713,7 +713,7 @@ bool EmployeeInfoWindow::resolveCategoryIds(QString& refusal)
             added.append(*row.id);
         } else {
             refusal = db.lastError();
-            // The entries appended before it go again; none is in the file yet.
+            // The entries appended before it are taken back; none is in the file yet.
             for (const qint32 id : std::as_const(added)) {
                 db.first();
                 if (db.findNext([&db, id] { return db.recordId() == id; }))
