@@ -285,9 +285,9 @@ struct TableDatabase::Impl {
         }
         return t;
     }
-    bool canAppend(const Table* t)
+    bool canAppend(const Table* t, qint64 count = 1)
     {
-        return t->canAppend() || fail(QStringLiteral("表的记录编号已经用完，不能再添加记录：%1").arg(shown(t->path())));
+        return t->canAppend(count) || fail(QStringLiteral("表的记录编号已经用完，不能再添加记录：%1").arg(shown(t->path())));
     }
     // Row of the current record, -1 (with an error) when there is none.
     int row(const Table* t)
@@ -859,6 +859,19 @@ bool TableDatabase::appendBlank()
         return false;
     t->appendBlank();
     t->position = t->recordCount();
+    d->succeed();
+    return true;
+}
+
+bool TableDatabase::canAppend(int count)
+{
+    if (count <= 0) {
+        d->succeed();
+        return true;
+    }
+    Table* t = d->writableTable();
+    if (!t || !d->canAppend(t, count))
+        return false;
     d->succeed();
     return true;
 }

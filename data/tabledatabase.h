@@ -179,6 +179,10 @@ public:
 
     // --- Records ----------------------------------------------------------
     bool appendBlank();                                   // becomes current
+    // Whether the current table would take count more appends (writable, an
+    // id left for each). Writes nothing; false with lastError() saying why,
+    // as the append would, when it would not.
+    bool canAppend(int count = 1);
     bool append(const std::vector<FieldValue>& values);  // one value per field, in field order
     bool markDeleted();
     bool purge();       // removes marked records; see tabledatabase.cpp for the position afterwards

@@ -105,8 +105,9 @@ public:
     // Stores a value already converted to the field's storage.
     void store(int row, int field, const FieldValue::Data& value);
     void appendBlank();
-    // False once every id has been handed out; appendBlank must not run then.
-    bool canAppend() const { return m_nextId <= kMaxRecordId; }
+    // Whether count more records get an id; appendBlank must not run once
+    // every id has been handed out.
+    bool canAppend(qint64 count = 1) const { return count <= kMaxRecordId - m_nextId + 1; }
     void mark(int row) { m_marked[std::size_t(row)] = 1; }
     // Removes the marked records; returns the new position for the old one.
     int purge(int position);

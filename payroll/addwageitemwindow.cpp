@@ -2,6 +2,8 @@
 
 #include "data/conversions.h"
 #include "data/dataaccess.h"
+#include "data/localdataaccess.h"
+#include "data/tabledatabase.h"
 #include "payroll/editformulawindow.h"
 #include "payroll/itemrecords.h"
 #include "payroll/payrollfields.h"
@@ -18,6 +20,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -178,11 +181,25 @@ void AddWageItemWindow::saveEdited()
 {
     if (isRefusedName(项目名称组合框->text()) || !makeItemTableCurrent())
         return;
-    const bool saved = m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber)
-        && writeFieldTexts(tables(), {{kItemNameField, 项目名称组合框->text()},
-                                    {kInitialValueField, 项目初始值编辑框->text()},
-                                    {kStoredFormulaField, gPendingFormula},
-                                    {kDisplayFormulaField, 项目公式编辑框->text()}});
+    const QList<FieldText> values{{kItemNameField, 项目名称组合框->text()},
+                                  {kInitialValueField, 项目初始值编辑框->text()},
+                                  {kStoredFormulaField, gPendingFormula},
+                                  {kDisplayFormulaField, 项目公式编辑框->text()}};
+    // The box is a wait for the operator, and every wait commits: by then
+    // nothing of an edit that fails may be in the record. So every value is
+    // checked before the first is written, and should a write fail all the
+    // same, the values written are put back first.
+    bool saved = m_editedItemFound && tables().goToRecord(gEditedItemRecordNumber)
+        && canWriteFieldTexts(tables(), values);
+    if (saved) {
+        TableDatabase& database = tableDatabaseOf(tables());
+        std::vector<FieldValue> before;
+        for (const auto& [field, value] : values)
+            before.push_back(database.read(field));
+        saved = writeFieldTexts(tables(), values);
+        for (qsizetype i = 0; !saved && i < values.size(); ++i)
+            database.write(values[i].first, before[std::size_t(i)]);
+    }
     ui::messageBox(saved ? QStringLiteral("编辑成功") : QStringLiteral("编辑失败"));
     destroyWindow();
 }

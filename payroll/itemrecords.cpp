@@ -2,26 +2,45 @@
 
 #include "data/conversions.h"
 #include "data/dataaccess.h"
+#include "data/localdataaccess.h"
+#include "data/tabledatabase.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// A value's text as the field of that type code (not 0) takes it.
+FieldValue valueOfText(int code, const QString& text)
+{
+    if (isNumberTypeCode(code))
+        return FieldValue::number(textToNumber(text));
+    switch (code) {
+    case 11:
+        return FieldValue::boolean(text == QStringLiteral("真"));
+    case 7:
+        return FieldValue::dateTime(textToDateTime(text));
+    default:
+        return FieldValue::text(text);
+    }
+}
+
 bool writeFieldText(DataAccess& dataAccess, const QString& field, const QString& value)
 {
     const int code = dataAccess.fieldTypeCode(0, field);
     if (code == 0)
         return false;  // no such field
-    if (isNumberTypeCode(code))
-        return dataAccess.writeNumber(field, textToNumber(value));
-    switch (code) {
-    case 11:
-        return dataAccess.writeBool(field, value == QStringLiteral("真"));
-    case 7:
-        return dataAccess.writeDateTime(field, textToDateTime(value));
+    const FieldValue converted = valueOfText(code, value);
+    const FieldValue::Data& v = converted.data();
+    switch (converted.kind()) {
+    case FieldKind::Bool:
+        return dataAccess.writeBool(field, std::get<bool>(v));
+    case FieldKind::DateTime:
+        return dataAccess.writeDateTime(field, std::get<double>(v));
+    case FieldKind::Text:
+        return dataAccess.writeText(field, std::get<QString>(v));
     default:
-        return dataAccess.writeText(field, value);
+        return dataAccess.writeNumber(field, std::get<double>(v));
     }
 }
 
@@ -33,6 +52,17 @@ bool writeFieldTexts(DataAccess& dataAccess, const QList<FieldText>& values)
     for (const auto& [field, value] : values)
         all = writeFieldText(dataAccess, field, value) && all;
     return all;
+}
+
+bool canWriteFieldTexts(DataAccess& dataAccess, const QList<FieldText>& values)
+{
+    TableDatabase& database = tableDatabaseOf(dataAccess);
+    for (const auto& [field, value] : values) {
+        const int code = dataAccess.fieldTypeCode(0, field);
+        if (code == 0 || !database.canHold(field, valueOfText(code, value)))
+            return false;
+    }
+    return true;
 }
 
 bool appendRecordWith(DataAccess& dataAccess, const QList<FieldText>& values)

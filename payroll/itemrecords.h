@@ -20,6 +20,10 @@ using FieldText = std::pair<QString, QString>;
 // True only when every field was written.
 bool writeFieldTexts(DataAccess& dataAccess, const QList<FieldText>& values);
 
+// Whether writeFieldTexts would write every value into the current table:
+// each field exists and holds its value. Writes nothing.
+bool canWriteFieldTexts(DataAccess& dataAccess, const QList<FieldText>& values);
+
 // Appends a blank record to the current table and writes the values into
 // it; when the append or any write fails, the appended record is removed
 // again and the result is false.

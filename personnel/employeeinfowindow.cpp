@@ -98,6 +98,16 @@ bool sameEndsTrimmed(const QString& stored, const QString& trimmedWanted)
     return stored.trimmed() == trimmedWanted;
 }
 
+// With the category table current: the first entry of the category whose
+// text is the wanted one becomes current.
+bool findCategoryEntry(TableDatabase& db, const QString& category, const QString& trimmedWanted)
+{
+    db.first();
+    return db.findNext([&db, &category, &trimmedWanted] {
+        return db.readText(kCategory) == category && sameEndsTrimmed(db.readText(kEntryText), trimmedWanted);
+    });
+}
+
 }  // namespace
 
 EmployeeInfoWindow::EmployeeInfoWindow()
@@ -534,47 +544,90 @@ void EmployeeInfoWindow::onSaveClicked()
     if (!selectCategoryTable() || !selectEmployeeTable() || !checkValues(number) || !selectEmployeeTable())
         return;
     gDataAccess->first();
-    if (number == gEmployeeId) {
-        saveRecord();
-        return;
-    }
-    if (numberTaken(number)) {
+    const bool renumbering = number != gEmployeeId;
+    if (renumbering && numberTaken(number)) {
         refuseNumber(kTakenNumber);
         return;
     }
+    // A new employee; also when the boxes belong to no stored record (an
+    // empty table, the shown employee gone): never into the record that
+    // happens to be current. Else the shown record stays current.
+    const bool newRecord = renumbering && (gNewEmployeePending == 1 || !findShownEmployee());
+    // Every box is a wait for the operator, and every wait commits: a save
+    // that cannot append all it needs is refused before it writes anything.
+    if (!canAppendAll(newRecord) || !selectEmployeeTable())
+        return;
     const int shownBefore = m_shownRecordId;
     const qint32 pendingBefore = gNewEmployeePending;
     const QString numberBefore = gEmployeeId;
-    bool appended = false;
-    if (gNewEmployeePending == 1 || !findShownEmployee()) {
-        // A new employee; also when the boxes belong to no stored record (an
-        // empty table, the shown employee gone): never into the record that
-        // happens to be current.
+    QString storedBefore;
+    if (newRecord) {
         if (!gDataAccess->appendBlankRecord()) {
-            refuseAppend();
+            refuseAppend(tableDatabaseOf(*gDataAccess).lastError());
             return;
         }
-        appended = true;
         gNewEmployeePending = 0;
         m_shownRecordId = gDataAccess->recordId();
+    } else if (renumbering) {
+        storedBefore = gDataAccess->readText(kNumber);
     }
-    gDataAccess->writeText(kNumber, number);
-    gEmployeeId = number;
-    if (saveRecord() || !appended)
+    if (renumbering) {
+        gDataAccess->writeText(kNumber, number);
+        gEmployeeId = number;
+    }
+    QString refusal;
+    if (saveRecord(refusal))
         return;
-    // Not even the number of a new record stays behind: the record has not
-    // reached its file yet, so taking it back leaves the file as it was.
-    if (selectEmployeeTable() && findShownEmployee())
-        gDataAccess->deleteRecord();
+    // Should a write fail all the same, what the save wrote is taken back
+    // before the operator is told: none of it has reached its file yet.
+    if (renumbering && selectEmployeeTable() && findShownEmployee()) {
+        if (newRecord)
+            gDataAccess->deleteRecord();
+        else
+            gDataAccess->writeText(kNumber, storedBefore);
+    }
     m_shownRecordId = shownBefore;
     gNewEmployeePending = pendingBefore;
     gEmployeeId = numberBefore;
+    if (!refusal.isEmpty())
+        refuseAppend(refusal);
 }
 
-void EmployeeInfoWindow::refuseAppend()
+bool EmployeeInfoWindow::canAppendAll(bool newEmployee)
+{
+    TableDatabase& db = tableDatabaseOf(*gDataAccess);
+    // The employee table is current.
+    if (newEmployee && !db.canAppend()) {
+        refuseAppend(db.lastError());
+        return false;
+    }
+    if (!selectCategoryTable())
+        return false;
+    int entries = 0;
+    for (const CategoryBox& row : categoryBoxes()) {
+        const QString wanted = row.box->text().trimmed();
+        if (!wanted.isEmpty() && !findCategoryEntry(db, row.category, wanted))
+            ++entries;
+    }
+    if (!db.canAppend(entries)) {
+        refuseAppend(db.lastError());
+        return false;
+    }
+    return true;
+}
+
+void EmployeeInfoWindow::refuseAppend(const QString& reason)
 {
     ui::messageBox(QStringLiteral("没能添加记录，没有保存任何内容。"), ui::MessageIcon::Stop, ui::MessageButtons::Ok,
-                   QStringLiteral("错误"), tableDatabaseOf(*gDataAccess).lastError());
+                   QStringLiteral("错误"), reason);
+}
+
+QList<EmployeeInfoWindow::CategoryBox> EmployeeInfoWindow::categoryBoxes() const
+{
+    return {{学历组合框, kEducation, &gEducationEntryId},
+            {籍贯组合框, kNativePlace, &gNativePlaceEntryId},
+            {银行名组合框, kBankName, &gBankEntryId},
+            {职务组合框, kDuty, &gDutyEntryId}};
 }
 
 QList<EmployeeInfoWindow::FieldWrite> EmployeeInfoWindow::employeeValues() const
@@ -623,51 +676,51 @@ bool EmployeeInfoWindow::checkValues(const QString& number)
     }
     if (!selectCategoryTable())
         return false;
-    const std::pair<ui::ComboBox*, QString> boxes[] = {
-        {学历组合框, kEducation}, {籍贯组合框, kNativePlace}, {银行名组合框, kBankName}, {职务组合框, kDuty}};
-    for (const auto& [box, category] : boxes) {
-        if (!db.canHold(kEntryText, FieldValue::text(box->text())))
-            return refuse(category);
+    for (const CategoryBox& row : categoryBoxes()) {
+        if (!db.canHold(kEntryText, FieldValue::text(row.box->text())))
+            return refuse(row.category);
     }
     return true;
 }
 
-bool EmployeeInfoWindow::saveRecord()
+bool EmployeeInfoWindow::saveRecord(QString& refusal)
 {
-    return resolveCategoryIds() && storeFields();
+    return resolveCategoryIds(refusal) && storeFields();
 }
 
-bool EmployeeInfoWindow::resolveCategoryIds()
+bool EmployeeInfoWindow::resolveCategoryIds(QString& refusal)
 {
     if (!selectCategoryTable())
         return false;
     TableDatabase& db = tableDatabaseOf(*gDataAccess);
-    const std::tuple<ui::ComboBox*, QString, qint32*> rows[] = {{学历组合框, kEducation, &gEducationEntryId},
-                                                                {籍贯组合框, kNativePlace, &gNativePlaceEntryId},
-                                                                {银行名组合框, kBankName, &gBankEntryId},
-                                                                {职务组合框, kDuty, &gDutyEntryId}};
-    bool added = false;
-    for (const auto& [box, category, id] : rows) {
-        db.first();
-        const QString text = box->text();
+    QList<std::pair<qint32*, qint32>> idsBefore;
+    QList<qint32> added;
+    for (const CategoryBox& row : categoryBoxes()) {
+        idsBefore.append({row.id, *row.id});
+        const QString text = row.box->text();
         const QString wanted = text.trimmed();
         // An emptied box (or one of blanks only) means no entry.
         if (wanted.isEmpty()) {
-            *id = 0;
+            *row.id = 0;
             continue;
         }
-        const QString& kind = category;
-        if (db.findNext([&db, &kind, &wanted] {
-                return db.readText(kCategory) == kind && sameEndsTrimmed(db.readText(kEntryText), wanted);
-            })) {
-            *id = gDataAccess->recordId();
+        if (findCategoryEntry(db, row.category, wanted)) {
+            *row.id = gDataAccess->recordId();
         } else if (gDataAccess->appendBlankRecord()) {
             gDataAccess->writeText(kEntryText, text);
-            gDataAccess->writeText(kCategory, category);
-            *id = gDataAccess->recordId();
-            added = true;
+            gDataAccess->writeText(kCategory, row.category);
+            *row.id = gDataAccess->recordId();
+            added.append(*row.id);
         } else {
-            refuseAppend();
+            refusal = db.lastError();
+            // The entries appended before it are taken back; none is in the file yet.
+            for (const qint32 id : std::as_const(added)) {
+                db.first();
+                if (db.findNext([&db, id] { return db.recordId() == id; }))
+                    gDataAccess->deleteRecord();
+            }
+            for (const auto& [global, value] : std::as_const(idsBefore))
+                *global = value;
             return false;
         }
     }
@@ -675,7 +728,7 @@ bool EmployeeInfoWindow::resolveCategoryIds()
     // New entries reach their file before the employee record that refers
     // to them, so a crash between the two leaves at most an unused entry,
     // never an id that names no entry (and would be handed out again).
-    if (added)
+    if (!added.isEmpty())
         db.commit(categoryTablePath());
     return true;
 }

@@ -43,7 +43,8 @@ class PictureBox;
 // more, and when it still fails the operator is told which file and why,
 // and the action stops before anything is written. Opening the window stops
 // (the window closes) when one of the three cannot be opened.
-// A save checks every value against its field before it writes anything.
+// A save checks every value against its field, and that each table takes
+// the records it would append, before it writes anything.
 class EmployeeInfoWindow : public ui::Window {
     Q_OBJECT
 
@@ -122,8 +123,22 @@ private:
     // Whether every field can hold what the save would write into it; tells
     // the operator about the first that cannot.
     bool checkValues(const QString& number);
-    bool saveRecord();
-    bool resolveCategoryIds();
+    // The category boxes in the order a save resolves them, with the
+    // category and the id global of each.
+    struct CategoryBox {
+        ui::ComboBox* box;
+        QString category;
+        qint32* id;
+    };
+    QList<CategoryBox> categoryBoxes() const;
+    // Whether the employee table (when a new employee is saved) and the
+    // category table take every record the save appends; tells the
+    // operator when one does not. The employee table is current.
+    bool canAppendAll(bool newEmployee);
+    // On a failing append the reason is left in refusal, and what the save
+    // wrote into the category table is taken back.
+    bool saveRecord(QString& refusal);
+    bool resolveCategoryIds(QString& refusal);
     bool storeFields();
     // With the employee table current, makes the record the boxes belong to
     // current; false when they belong to none or it is gone.
@@ -131,8 +146,8 @@ private:
     // Whether some employee carries the number, end blanks not counted.
     bool numberTaken(const QString& number);
     void refuseNumber(const QString& message);
-    // Tells the operator that the current table took no new record, and why.
-    static void refuseAppend();
+    // Tells the operator that a table took no new record, and why.
+    static void refuseAppend(const QString& reason);
 
     static bool isEducationEntry();
     static bool isNativePlaceEntry();

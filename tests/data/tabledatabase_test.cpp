@@ -1111,8 +1111,14 @@ TEST_F(EngineTest, TheLastRecordIdIsHandedOutOnce)
     ASSERT_TRUE(db.create(file, {{QStringLiteral("编号"), K::Int, 4}}));
     runSql(file, "UPDATE tdb_meta SET value = 2147483647 WHERE name = 'next_id'");  // the largest 32-bit id
     ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+    // Asking how many appends the table takes hands out nothing.
+    EXPECT_TRUE(db.canAppend(1));
+    EXPECT_FALSE(db.canAppend(2));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("记录编号已经用完"))) << db.lastError().toStdString();
     ASSERT_TRUE(db.append({FieldValue::integer(1)}));
     EXPECT_EQ(db.recordId(), qint64(2147483647));
+    EXPECT_FALSE(db.canAppend(1));
+    EXPECT_TRUE(db.canAppend(0));
     EXPECT_FALSE(db.append({FieldValue::integer(2)}));
     EXPECT_TRUE(db.lastError().contains(QStringLiteral("记录编号已经用完"))) << db.lastError().toStdString();
     EXPECT_FALSE(db.appendBlank());

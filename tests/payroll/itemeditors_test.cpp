@@ -277,6 +277,66 @@ TEST_F(ItemEditorTest, AFailedAdditionSaysSoAndLeavesNoRecord)
     EXPECT_EQ(db().recordCount(), 0);
 }
 
+// "编辑失败" is a wait for the operator, and every wait commits: an edit of
+// which one value cannot be written (the last, after three that could)
+// leaves the item as it was, in its file by the box and after it.
+TEST_F(ItemEditorTest, AnEditWithAValueThatCannotBeWrittenLeavesTheItemAsItWas)
+{
+    commitAtEveryWait();
+    auto onDisk = [] {
+        QList<QByteArray> files;
+        for (const QString& path : {itemPath(), itemPath() + QStringLiteral("-wal")}) {
+            QFile file(path);
+            files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
+        }
+        return files;
+    };
+    struct Case {
+        const char* label;
+        bool withoutDisplayField;  // else a display formula longer than the file stores
+    };
+    const Case cases[] = {{"a display formula longer than the file stores", false},
+                          {"an item table without a display-formula field", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.withoutDisplayField) {
+            db().close(itemPath());
+            ASSERT_TRUE(QFile::remove(itemPath()));
+            ASSERT_TRUE(db().create(itemPath(), {{QStringLiteral("套帐编号"), FieldKind::Int, 0},
+                                                 {QStringLiteral("项目编号"), FieldKind::Int, 0},
+                                                 {QStringLiteral("项目名称"), FieldKind::Text, 50},
+                                                 {QStringLiteral("项目初始值"), FieldKind::Double, 0},
+                                                 {QStringLiteral("项目公式"), FieldKind::Text, 255}}));
+            ASSERT_TRUE(db().open(itemPath(), QStringLiteral("套帐项目列表")));
+            ASSERT_TRUE(db().append({FieldValue::integer(1), FieldValue::integer(1), FieldValue::text(kNetPay),
+                                     FieldValue::number(0), FieldValue::text(QStringLiteral(":g1@"))}));
+            ASSERT_TRUE(db().append({FieldValue::integer(1), FieldValue::integer(3),
+                                     FieldValue::text(QStringLiteral("基本工资")), FieldValue::number(1000),
+                                     FieldValue::text(QStringLiteral(":g3@"))}));
+            window->reloadItemList();
+        } else {
+            db().setLengthLimit(200);
+        }
+        const std::vector<FieldValue::Data> stored = tableContents({itemPath()});
+        QList<QByteArray> before;
+        session.expectMessage(QStringLiteral("编辑失败"));
+        openEditor(2, 0, 1, [&](AddWageItemWindow& w) {
+            before = onDisk();
+            ASSERT_EQ(w.项目名称组合框->text(), QStringLiteral("基本工资"));
+            w.项目名称组合框->setText(QStringLiteral("岗位工资"));
+            w.项目初始值编辑框->setText(QStringLiteral("5"));
+            w.项目公式编辑框->setText(QString(300, QLatin1Char('x')));
+            w.确定按钮->click();
+            EXPECT_TRUE(onDisk() == before);
+        });
+        db().setLengthLimit(0);
+        EXPECT_TRUE(tableContents({itemPath()}) == stored);
+        // Nothing is left to be committed later either.
+        EXPECT_TRUE(db().commit());
+        EXPECT_TRUE(onDisk() == before);
+    }
+}
+
 // The item table's file goes (missing) or is overwritten (damaged) while the
 // item editor is open. 增加, 保存, a rename confirmed before 编辑公式 and the
 // formula editor's opening each name the file once with the engine's reason

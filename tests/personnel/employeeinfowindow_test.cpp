@@ -55,6 +55,25 @@ protected:
                       {.number = u("E3"), .name = u("王五")}});
     }
 
+    // The program's commit at every wait, of the table database the editor works on here.
+    void commitAtEveryWait()
+    {
+        ui::setCommitRoutine([this] { db.commit(); });
+    }
+
+    // The files of both tables and their logs, as they are on disk.
+    static QList<QByteArray> onDisk()
+    {
+        QList<QByteArray> files;
+        for (const QString& table : {employeePath(), categoryPath()}) {
+            for (const QString& path : {table, table + u("-wal")}) {
+                QFile file(path);
+                files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
+            }
+        }
+        return files;
+    }
+
     int bachelor = 0, master = 0, beijing = 0, manager = 0, icbc = 0;
 };
 
@@ -250,6 +269,7 @@ TEST_F(EmployeeEditorTest, NumberChecksRefuseWithTheirMessagesAndWriteNothing)
         // Blanks alone are empty once their ends are trimmed.
         {"blanks renumbering the shown one", false, "   ", kEmpty},
         {"blanks after 新增", true, "   ", kEmpty},
+        {"a tab and a full-width blank renumbering the shown one", false, "\t\u3000", kEmpty},
         {"after 新增, a tab and a full-width blank", true, "\t\u3000", kEmpty},
         {"another's", false, "E3", kTaken},
         {"after 新增, the one shown before", true, "E2", kTaken},
@@ -782,42 +802,78 @@ TEST_F(EmployeeEditorTest, AnEmployeeTableWithIdsPast32BitsIsRefusedAndNotWritte
     EXPECT_EQ(file.readAll(), before);
 }
 
-// When a table has handed out its last id, a save that needs a new record
-// there says so and writes nothing, neither the employee nor a category value.
+// When a table has handed out its last ids, a save that needs more new
+// records there says so and writes nothing, neither the employee nor its
+// number nor a category value: not before its box (the box is a wait, and
+// every wait commits), not after it. The files stay as they were, byte for
+// byte, the tables' next ids too.
 TEST_F(EmployeeEditorTest, ASaveThatNeedsARecordWhereTheIdsAreUsedUpSaysSoAndWritesNothing)
 {
     addThree();
+    commitAtEveryWait();
+    enum class Save { New, Renumbering, InPlace };
     struct Case {
         const char* label;
         bool categoryTable;  // else the employee table
+        const char* nextId;
+        Save save;
+        bool secondText;     // a new 籍贯 after the new 学历
     };
-    const Case cases[] = {{"employee table", false}, {"category table", true}};
+    const Case cases[] = {
+        {"new employee, no employee id left", false, "2147483648", Save::New, false},
+        {"new employee, no category id left", true, "2147483648", Save::New, false},
+        {"renumbering, no category id left", true, "2147483648", Save::Renumbering, false},
+        {"in place, two new texts and one category id left", true, "2147483647", Save::InPlace, true},
+        {"new employee, two new texts and one category id left", true, "2147483647", Save::New, true},
+        {"renumbering, two new texts and one category id left", true, "2147483647", Save::Renumbering, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         db.closeAll();
         const QString full = c.categoryTable ? categoryPath() : employeePath();
-        runSql(full, "UPDATE tdb_meta SET value = 2147483648 WHERE name = 'next_id'");
+        runSql(full, (QByteArray("UPDATE tdb_meta SET value = ") + c.nextId + " WHERE name = 'next_id'").constData());
         const QStringList employees = dump(employeePath());
         const QStringList categories = dump(categoryPath());
+        QList<QByteArray> before;
         session.expectMessage(u("没能添加记录，没有保存任何内容。"));
         openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
-            w.新增按钮->click();
-            w.编号编辑框->setText(u("N1"));
+            before = onDisk();
+            if (c.save == Save::New)
+                w.新增按钮->click();
+            if (c.save != Save::InPlace)
+                w.编号编辑框->setText(u("N1"));
             w.姓名编辑框->setText(u("不该写入"));
             w.学历组合框->setText(u("新学历"));
+            if (c.secondText)
+                w.籍贯组合框->setText(u("新籍贯"));
             w.保存按钮->click();
+            EXPECT_TRUE(onDisk() == before);
             EXPECT_TRUE(ui::isLoaded<EmployeeInfoWindow>());
             w.关闭按钮->click();
         });
         ASSERT_FALSE(session.messages().isEmpty());
         EXPECT_TRUE(session.messages().last().detail.contains(u("记录编号已经用完")))
             << session.messages().last().detail.toStdString();
+        // Nothing is left to be committed later either.
         db.commit();
+        EXPECT_TRUE(onDisk() == before);
         EXPECT_EQ(dump(employeePath()), employees);
         EXPECT_EQ(dump(categoryPath()), categories);
         db.closeAll();
         runSql(full, "UPDATE tdb_meta SET value = 100 WHERE name = 'next_id'");
     }
+
+    // One id left is enough for one new text beside a stored one.
+    db.closeAll();
+    runSql(categoryPath(), "UPDATE tdb_meta SET value = 2147483647 WHERE name = 'next_id'");
+    openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
+        w.学历组合框->setText(u("本科"));
+        w.籍贯组合框->setText(u("新籍贯"));
+        w.保存按钮->click();
+        w.关闭按钮->click();
+    });
+    EXPECT_EQ(storedCategories().last(), u("籍贯/新籍贯"));
+    EXPECT_EQ(storedOne(u("E2"), u("学历")), QString::number(bachelor));
 }
 
 // --- Employees stored without a number -------------------------------------------
@@ -887,6 +943,15 @@ TEST_F(EmployeeEditorTest, APhotoIsReadOnlyFromARegularFileAndAnythingElseKeepsT
         session.answerOpenFile(path);
         session.expectMessage(notRegular);
     }
+    // A link to a real picture is followed: what counts is the file it opens.
+    const QString picture = dataFolder() + u("/真像片.png");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pictureBytes(Qt::blue));
+    file.close();
+    const QString link = dataFolder() + u("/链接.png");
+    ASSERT_TRUE(QFile::link(picture, link));
+    session.answerOpenFile(link);
     openEditor(2, u("E2"), [&](EmployeeInfoWindow& w) {
         w.像片图片框->setPicture(pictureBytes(Qt::red));
         const QByteArray before = w.像片图片框->picture();
@@ -894,8 +959,12 @@ TEST_F(EmployeeEditorTest, APhotoIsReadOnlyFromARegularFileAndAnythingElseKeepsT
             Q_EMIT w.像片图片框->doubleClicked();
             EXPECT_EQ(w.像片图片框->picture(), before);
         }
+        Q_EMIT w.像片图片框->doubleClicked();
+        EXPECT_EQ(w.像片图片框->picture(), pictureBytes(Qt::blue));
+        w.保存按钮->click();
         w.关闭按钮->click();
     });
+    EXPECT_EQ(storedOne(u("E2"), u("像片")), QString::fromLatin1(pictureBytes(Qt::blue).toHex()));
 }
 
 // --- Layout ------------------------------------------------------------------------
