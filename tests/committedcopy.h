@@ -21,8 +21,9 @@ public:
         const QString log = QStringLiteral("-wal");
         EXPECT_TRUE(m_folder.isValid());
         EXPECT_TRUE(QFile::copy(path, copy)) << path.toStdString();
-        if (QFile::exists(path + log))
+        if (QFile::exists(path + log)) {
             EXPECT_TRUE(QFile::copy(path + log, copy + log));
+        }
         EXPECT_TRUE(m_database.open(copy)) << m_database.lastError().toStdString();
     }
 

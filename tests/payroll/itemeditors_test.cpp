@@ -43,6 +43,19 @@ protected:
         window->openWageItemWindow(mode);
     }
 
+    // An empty item table that has lost its display-formula field, open and current.
+    bool replaceItemTableWithoutDisplayField()
+    {
+        db().close(itemPath());
+        return QFile::remove(itemPath())
+            && db().create(itemPath(), {{QStringLiteral("套帐编号"), FieldKind::Int, 0},
+                                        {QStringLiteral("项目编号"), FieldKind::Int, 0},
+                                        {QStringLiteral("项目名称"), FieldKind::Text, 50},
+                                        {QStringLiteral("项目初始值"), FieldKind::Double, 0},
+                                        {QStringLiteral("项目公式"), FieldKind::Text, 255}})
+            && db().open(itemPath(), QStringLiteral("套帐项目列表"));
+    }
+
     // Adds an item to the first scheme with the name typed into the box.
     void add(const QString& name, const QString& initial)
     {
@@ -247,15 +260,7 @@ TEST_F(ItemEditorTest, SeparatorsAndQuotesInEveryValueAreStoredWhole)
 
 TEST_F(ItemEditorTest, AFailedAdditionSaysSoAndLeavesNoRecord)
 {
-    // An item table that has lost its display-formula field.
-    db().close(itemPath());
-    ASSERT_TRUE(QFile::remove(itemPath()));
-    ASSERT_TRUE(db().create(itemPath(), {{QStringLiteral("套帐编号"), FieldKind::Int, 0},
-                                         {QStringLiteral("项目编号"), FieldKind::Int, 0},
-                                         {QStringLiteral("项目名称"), FieldKind::Text, 50},
-                                         {QStringLiteral("项目初始值"), FieldKind::Double, 0},
-                                         {QStringLiteral("项目公式"), FieldKind::Text, 255}}));
-    ASSERT_TRUE(db().open(itemPath(), QStringLiteral("套帐项目列表")));
+    ASSERT_TRUE(replaceItemTableWithoutDisplayField());
     // The failure box commits: a kill there must find no record in the file.
     commitAtEveryWait();
     session.expectMessage(QStringLiteral("增加失败"));
@@ -300,14 +305,7 @@ TEST_F(ItemEditorTest, AnEditWithAValueThatCannotBeWrittenLeavesTheItemAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if (c.withoutDisplayField) {
-            db().close(itemPath());
-            ASSERT_TRUE(QFile::remove(itemPath()));
-            ASSERT_TRUE(db().create(itemPath(), {{QStringLiteral("套帐编号"), FieldKind::Int, 0},
-                                                 {QStringLiteral("项目编号"), FieldKind::Int, 0},
-                                                 {QStringLiteral("项目名称"), FieldKind::Text, 50},
-                                                 {QStringLiteral("项目初始值"), FieldKind::Double, 0},
-                                                 {QStringLiteral("项目公式"), FieldKind::Text, 255}}));
-            ASSERT_TRUE(db().open(itemPath(), QStringLiteral("套帐项目列表")));
+            ASSERT_TRUE(replaceItemTableWithoutDisplayField());
             ASSERT_TRUE(db().append({FieldValue::integer(1), FieldValue::integer(1), FieldValue::text(kNetPay),
                                      FieldValue::number(0), FieldValue::text(QStringLiteral(":g1@"))}));
             ASSERT_TRUE(db().append({FieldValue::integer(1), FieldValue::integer(3),
