@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -35,3 +37,17 @@ private:
     QTemporaryDir m_folder;
     TableDatabase m_database;
 };
+
+// The bytes of each table file and of its log, as they are on disk ("(none)"
+// for a file that is not there): equal lists mean that nothing reached them.
+inline QList<QByteArray> tableFilesOnDisk(const QStringList& tables)
+{
+    QList<QByteArray> files;
+    for (const QString& table : tables) {
+        for (const QString& path : {table, table + QStringLiteral("-wal")}) {
+            QFile file(path);
+            files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
+        }
+    }
+    return files;
+}

@@ -288,14 +288,7 @@ TEST_F(ItemEditorTest, AFailedAdditionSaysSoAndLeavesNoRecord)
 TEST_F(ItemEditorTest, AnEditWithAValueThatCannotBeWrittenLeavesTheItemAsItWas)
 {
     commitAtEveryWait();
-    auto onDisk = [] {
-        QList<QByteArray> files;
-        for (const QString& path : {itemPath(), itemPath() + QStringLiteral("-wal")}) {
-            QFile file(path);
-            files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
-        }
-        return files;
-    };
+    auto onDisk = [] { return tableFilesOnDisk({itemPath()}); };
     struct Case {
         const char* label;
         bool withoutDisplayField;  // else a display formula longer than the file stores

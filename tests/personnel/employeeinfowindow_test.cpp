@@ -2,6 +2,7 @@
 #include "personnel/selectdepartmentwindow.h"
 
 #include "data/conversions.h"
+#include "tests/committedcopy.h"
 #include "tests/personnel/employeefixture.h"
 #include "tests/rawsql.h"
 #include "ui/combobox.h"
@@ -64,14 +65,7 @@ protected:
     // The files of both tables and their logs, as they are on disk.
     static QList<QByteArray> onDisk()
     {
-        QList<QByteArray> files;
-        for (const QString& table : {employeePath(), categoryPath()}) {
-            for (const QString& path : {table, table + u("-wal")}) {
-                QFile file(path);
-                files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
-            }
-        }
-        return files;
+        return tableFilesOnDisk({employeePath(), categoryPath()});
     }
 
     int bachelor = 0, master = 0, beijing = 0, manager = 0, icbc = 0;
